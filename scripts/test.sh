@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zarvum and runs every test; then, when
+# ZARVUM_SANITIZE_RUN is not 0, builds once more under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs the tests again.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+
+jobs="$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$root/build" -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+
+if [ "${ZARVUM_SANITIZE_RUN:-1}" != "0" ]; then
+    cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DZARVUM_SANITIZE=ON -DZARVUM_BUILD_BENCH=OFF
+    cmake --build "$root/build-sanitize" -j "$jobs"
+    # Qt's own plugins leak a little at exit; leaks are not what this run is for.
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+fi

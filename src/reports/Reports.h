@@ -1,0 +1,29 @@
+#pragma once
+
+#include "reports/ReportRequest.h"
+#include "viewer/Link.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace zarvum {
+
+class Database;
+
+// The body of the summary page that "Сформировать" shows: the period line and
+// the checked sections of the request's log type. Throws Error (an engine
+// error, a price or size that does not convert); then no page is produced.
+QString buildSummaryBody(Database& db, const ReportRequest& request);
+
+// The body of the detail page that a followed link opens. A code that does not
+// belong to the request's log type, or no code at all, gives the empty body
+// (the window still shows it as a page). Throws Error as above.
+QString buildDetailBody(Database& db, const ReportRequest& request, const Link& link);
+
+// The user list of the selection panel for a log type and period (both days
+// included): user names of the http table, or for mail every recipient of
+// incoming mail followed by every sender of outgoing mail not yet listed
+// (exact, case-sensitive comparison). Sorted as the list shows it.
+QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end);
+
+} // namespace zarvum

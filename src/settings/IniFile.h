@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace zarvum {
+
+// Settings access, one call per value, nothing cached: each read opens the
+// file anew and each write reaches the file before it returns.
+//
+// Sections and keys match without regard to letter case ("setup" and "Setup"
+// are one section). A missing file, section or key reads as the empty string;
+// a value reads back cut to 2047 characters. Files are written as UTF-8; a file
+// that is not valid UTF-8 (an old one) is read as Windows-1251.
+QString ReadIniString(const QString& filePath, const QString& section, const QString& key);
+
+// Creates the file, section and key as needed; an empty value keeps its
+// "key=" line. Only the first line of a multi-line value can be read back.
+// Throws Error("Unable to write to <path>") when the file cannot be written.
+void WriteIniString(const QString& filePath, const QString& section, const QString& key, const QString& value);
+
+// A string value of the Windows registry; the empty string where there is no
+// registry, no such key or no such value. Root names: HKEY_CLASSES_ROOT,
+// HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS, HKEY_CURRENT_CONFIG
+// (exact); any other name reads from HKEY_CURRENT_USER.
+QString ReadRegistryString(const QString& root, const QString& keyPath, const QString& valueName);
+
+} // namespace zarvum
