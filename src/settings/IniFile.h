@@ -9,13 +9,17 @@ namespace zarvum {
 //
 // Sections and keys match without regard to letter case ("setup" and "Setup"
 // are one section). A missing file, section or key reads as the empty string;
-// a value reads back cut to 2047 characters. Files are written as UTF-8; a file
+// a value reads back cut to 2047 characters. The value is the whole text after
+// the first "=" of its line, leading blanks included. Files are written as UTF-8; a file
 // that is not valid UTF-8 (an old one) is read as Windows-1251.
 QString ReadIniString(const QString& filePath, const QString& section, const QString& key);
 
 // Creates the file, section and key as needed; an empty value keeps its
-// "key=" line. Only the first line of a multi-line value can be read back.
-// Throws Error("Unable to write to <path>") when the file cannot be written.
+// "key=" line. A value is one line: of a multi-line value only the first line
+// is stored (the only part a read could give back). The file is replaced as a
+// whole (a new file renamed over the old one), so it is never left half
+// written. Throws Error("Unable to write to <path>") when the file cannot be
+// written; the old file then stays as it was.
 void WriteIniString(const QString& filePath, const QString& section, const QString& key, const QString& value);
 
 // A string value of the Windows registry; the empty string where there is no
