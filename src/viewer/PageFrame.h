@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace zarvum {
+
+// The complete page for a body: a white page whose links are blue without
+// underline (black and underlined while pressed, light blue under the
+// pointer), the body unchanged inside.
+QString framePage(const QString& body);
+
+// The body of the home page ("Главная"), the first page after start-up.
+QString homePageBody();
+
+// The text of the status line for the link under the mouse pointer (its href
+// as the page holds it): "Показать подробные сведения:  " followed by the
+// decoded link value; the empty text when there is no link or its value is
+// empty.
+QString statusLineText(const QString& href);
+
+} // namespace zarvum
