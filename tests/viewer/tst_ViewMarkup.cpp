@@ -1,0 +1,45 @@
+#include "viewer/ViewMarkup.h"
+
+#include <QTest>
+
+using namespace zarvum;
+
+class TstViewMarkup : public QObject {
+    Q_OBJECT
+private slots:
+    void rowAlignmentReachesTheCells_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("data row") << "<tr align=center><td>a</td><td><a href=\"5x\">b</td></tr>"
+                                  << "<tr align=center><td align=\"center\">a</td><td align=\"center\"><a href=\"5x\">b</td></tr>";
+        QTest::newRow("header row with colour and width")
+            << "<tr align=center bgcolor=\"#ffffcc\"><td width=50%>Сайт</td></tr>"
+            << "<tr align=center bgcolor=\"#ffffcc\"><td align=\"center\" width=50%>Сайт</td></tr>";
+        QTest::newRow("totals with colspan") << "<tr align=center><td  colspan=\"2\"><B>Итого:</B></td><td>1</td></tr>"
+                                             << "<tr align=center><td align=\"center\"  colspan=\"2\"><B>Итого:</B></td><td align=\"center\">1</td></tr>";
+        QTest::newRow("quoted row alignment, upper case tags") << "<TR ALIGN='right'><TD>1</TD></TR>"
+                                                               << "<TR ALIGN='right'><TD align=\"right\">1</TD></TR>";
+        QTest::newRow("cell keeps its own alignment") << "<tr align=center><td align=left>a</td></tr>"
+                                                      << "<tr align=center><td align=left>a</td></tr>";
+        QTest::newRow("row without alignment") << "<tr bgcolor=red><td>a</td></tr>"
+                                               << "<tr bgcolor=red><td>a</td></tr>";
+        QTest::newRow("alignment ends with its row") << "<tr align=center><td>a</td></tr><tr><td>b</td></tr>"
+                                                     << "<tr align=center><td align=\"center\">a</td></tr><tr><td>b</td></tr>";
+        QTest::newRow("valign is not align") << "<tr valign=top><td>a</td></tr>"
+                                             << "<tr valign=top><td>a</td></tr>";
+        QTest::newRow("text that only looks like a tag name") << "<trace align=center><tdx>a"
+                                                              << "<trace align=center><tdx>a";
+        QTest::newRow("no table") << "<B>Zarvum</B><BR>"
+                                  << "<B>Zarvum</B><BR>";
+    }
+    void rowAlignmentReachesTheCells()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, shown);
+        QCOMPARE(markupForView(page), shown);
+    }
+};
+
+QTEST_APPLESS_MAIN(TstViewMarkup)
+#include "tst_ViewMarkup.moc"
