@@ -1,7 +1,22 @@
+#include "app/TForm1.h"
+#include "app/UserDialogs.h"
+
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Zarvum"));
+
+    // The settings file lives beside the program, the log database in the
+    // folder the program is started from.
+    const QString iniPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kerio.ini"));
+    const QString databasePath = QDir::current().filePath(QStringLiteral("zedezi.mdb"));
+
+    zarvum::MessageBoxDialogs dialogs;
+    zarvum::TForm1 window(iniPath, databasePath, &dialogs);
+    dialogs.setParent(&window);
+    window.show();
+    return app.exec();
 }
