@@ -1,12 +1,350 @@
-// Temporary: the report builders are being written; these entry points fail cleanly.
 #include "reports/Reports.h"
 
 #include "common/Error.h"
+#include "reports/ReportSection.h"
+#include "reports/SqlFilter.h"
+#include "store/Database.h"
+#include "viewer/Html.h"
+
+#include <algorithm>
+#include <set>
 
 namespace zarvum {
 
-QString buildSummaryBody(Database&, const ReportRequest&) { throw Error(QStringLiteral("Отчёты ещё не готовы")); }
-QString buildDetailBody(Database&, const ReportRequest&, const Link&) { return {}; }
-QStringList selectionUsers(Database&, LogKind, QDate, QDate) { return {}; }
+namespace {
+
+using Shows = CellSpec::Shows;
+using LinkValue = CellSpec::LinkValue;
+using Totals = TableSpec::Totals;
+using Label = HtmlTable::TotalsLabel;
+
+// ---- shared pieces ---------------------------------------------------------
+
+QString shortDate(const ReportRequest& r, QDate d)
+{
+    return r.locale.toString(d, QLocale::ShortFormat);
+}
+
+QString blueHeading(const QString& title)
+{
+    return QLatin1String("<B style=\"color:#4488dd;\">") + title + QLatin1String("</B>");
+}
+
+// The heading of a detail page about one value in the period.
+QString detailHeading(const QString& lead, const QString& value, const QString& between, const ReportRequest& r)
+{
+    return lead + htmlEscape(value) + between + shortDate(r, r.start) + QLatin1Char('-') + shortDate(r, r.end) + QLatin1String("</B></div>");
+}
+
+// One table from one statement.
+struct Table {
+    TableSpec spec;
+    QString select; // up to FROM
+    SqlFilter filter;
+    QString tail; // GROUP BY and ORDER BY
+};
+
+void runTable(QString& out, Database& db, const Table& t, Prices& prices, const QLocale& locale)
+{
+    RowSet rs = db.select(t.select + t.filter.whereClause() + t.tail, t.filter.binds);
+    RowSetRows rows(rs);
+    writeTable(out, t.spec, rows, prices, locale);
+}
+
+void runTables(QString& out, Database& db, const QList<Table>& tables, const ReportRequest& request)
+{
+    Prices prices(request);
+    for (const Table& t : tables)
+        runTable(out, db, t, prices, request.locale);
+}
+
+const QList<HtmlTable::Header> kSizeCostHeaders(const QString& first, const QString& width = {})
+{
+    return {{first, width}, {QStringLiteral("размер"), {}}, {QStringLiteral("рубли"), {}}};
+}
+
+QList<HtmlTable::Header> countHeaders(const QString& first, const QString& width = {})
+{
+    return {{first, width}, {QStringLiteral("количество"), {}}, {QStringLiteral("размер"), {}}, {QStringLiteral("рубли"), {}}};
+}
+
+// ---- web -------------------------------------------------------------------
+
+const TableFields kWebFields{QStringLiteral("Sizes")};
+
+// A web table of one label column with the size linking to a detail page.
+Table webByLabel(const QString& title, const QString& header, const QString& column, const QString& code, const SqlFilter& filter)
+{
+    Table t;
+    t.spec.titleHtml = blueHeading(title);
+    t.spec.headers = kSizeCostHeaders(header);
+    t.spec.cells = {{Shows::Field, column},
+                    {Shows::Megabytes, {}, code, LinkValue::Field, column},
+                    {Shows::Cost}};
+    t.spec.fields = kWebFields;
+    t.select = QLatin1String("SELECT ") + column + QLatin1String(", Sum(Sizes) AS Sizes FROM http");
+    t.filter = filter;
+    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY Sum(Sizes) DESC, ") + column;
+    return t;
+}
+
+QList<Table> webSummaryTables(const ReportRequest& r)
+{
+    const SqlFilter filter = periodFilter(r.start, r.end) && userFilter(QStringLiteral("Users"), r.users) && siteExclusion(r);
+    QList<Table> tables;
+    if (r.sections[0])
+        tables << webByLabel(QStringLiteral(" Входящий web трафик по пользователям:"), QStringLiteral("пользователь"), QStringLiteral("Users"), QStringLiteral("5"), filter);
+    if (r.sections[1])
+        tables << webByLabel(QStringLiteral(" Входящий web трафик по IP адресам:"), QStringLiteral("IP адрес"), QStringLiteral("IPklient"), QStringLiteral("7"), filter);
+    if (r.sections[2]) {
+        Table t;
+        t.spec.titleHtml = blueHeading(QStringLiteral(" Анализ по месяцам за период:"));
+        t.spec.headers = kSizeCostHeaders(QStringLiteral("месяц"));
+        t.spec.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
+        t.spec.fields = kWebFields;
+        t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Sizes) AS Sizes FROM http");
+        t.filter = filter;
+        t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Sum(Sizes) DESC, Year(Datka), Month(Datka)");
+        tables << t;
+    }
+    if (r.sections[3]) {
+        Table t = webByLabel(QStringLiteral(" Лидеры посещаемости:"), QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"), filter);
+        t.spec.skipEmpty = true;
+        t.spec.totals = Totals::None;
+        tables << t;
+    }
+    return tables;
+}
+
+// Sites visited by one user or from one client address.
+Table webSitesOf(const QString& column, const QString& value, const ReportRequest& r)
+{
+    Table t = webByLabel({}, QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"),
+                         periodFilter(r.start, r.end) && equalsFilter(column, value) && siteExclusion(r));
+    t.spec.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "), value, QStringLiteral(" за период: "), r);
+    t.spec.skipEmpty = true;
+    t.spec.totals = Totals::TwoDecimals;
+    return t;
+}
+
+Table webSiteAnalysis(const QString& site, const ReportRequest& r)
+{
+    Table t;
+    t.spec.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Анализ сайта "), site, QStringLiteral(" за период: "), r);
+    t.spec.headers = {{QStringLiteral("Дата"), QStringLiteral("15%")},
+                      {QStringLiteral("скачанные ссылки"), QStringLiteral("60%")},
+                      {QStringLiteral("размер"), QStringLiteral("25%")},
+                      {QStringLiteral("рубли"), {}}};
+    t.spec.cells = {{Shows::Field, QStringLiteral("Datka")}, {Shows::WrappedUrl, QStringLiteral("Url")}, {Shows::Bytes}, {Shows::Cost}};
+    t.spec.fields = kWebFields;
+    t.spec.skipEmpty = true;
+    t.spec.totals = Totals::TwoDecimals;
+    t.spec.totalsLabel = Label::DetailSpan;
+    t.select = QStringLiteral("SELECT Users, Datka, Url, Sum(Sizes) AS Sizes FROM http");
+    t.filter = periodFilter(r.start, r.end) && likeFilter(QStringLiteral("Syte"), site, true) && siteExclusion(r);
+    t.tail = QStringLiteral(" GROUP BY Datka, Users, Url ORDER BY Sum(Sizes) DESC, Datka, Users, Url");
+    return t;
+}
+
+Table webDays(const QString& monthPattern, const ReportRequest& r)
+{
+    Table t;
+    t.spec.titleHtml = blueHeading(QStringLiteral("Интернет трафик по дням:"));
+    t.spec.headers = kSizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%"));
+    t.spec.cells = {{Shows::DayLabel}, {Shows::Megabytes}, {Shows::Cost}};
+    t.spec.fields = kWebFields;
+    t.spec.fields.month = QStringLiteral("mounths");
+    t.spec.skipEmpty = true;
+    t.spec.totals = Totals::TwoDecimals;
+    t.spec.lineBreak = false;
+    t.select = QStringLiteral("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, Sum(Sizes) AS Sizes FROM http");
+    t.filter = likeFilter(QStringLiteral("datatimes"), monthPattern, true) && siteExclusion(r);
+    t.tail = QStringLiteral(" GROUP BY Day(Datka), Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka), Day(Datka)");
+    return t;
+}
+
+QList<Table> webDetailTables(const ReportRequest& r, const Link& link)
+{
+    if (link.code == QLatin1String("5"))
+        return {webSitesOf(QStringLiteral("Users"), link.value, r)};
+    if (link.code == QLatin1String("6"))
+        return {webSiteAnalysis(link.value, r)};
+    if (link.code == QLatin1String("7"))
+        return {webSitesOf(QStringLiteral("IPklient"), link.value, r)};
+    if (link.code == QLatin1String("8") && !link.value.isEmpty())
+        return {webDays(link.value, r)};
+    return {};
+}
+
+// ---- mail ------------------------------------------------------------------
+
+const TableFields kMailFields{QStringLiteral("sizemail"), QStringLiteral("kolvo")};
+
+SqlFilter tipFilter(int tip)
+{
+    return {QStringLiteral("tip = ?"), {tip}};
+}
+
+QString mailSelect(const QString& columns)
+{
+    return QLatin1String("SELECT ") + columns + QLatin1String(", Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail FROM mail");
+}
+
+// A mail table of mailboxes (and addresses) with their counts, sizes, costs.
+Table mailByMailbox(const QString& title, const QString& column, int tip, const SqlFilter& filter)
+{
+    Table t;
+    t.spec.titleHtml = blueHeading(title);
+    t.spec.headers = countHeaders(QStringLiteral("e-mail"));
+    t.spec.cells = {{Shows::Field, column},
+                    {Shows::Count, {}, QString::number(tip), LinkValue::Field, column},
+                    {Shows::Megabytes},
+                    {Shows::Cost}};
+    t.spec.fields = kMailFields;
+    t.spec.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.select = mailSelect(column);
+    t.filter = filter && tipFilter(tip);
+    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY Sum(SizeMail) DESC, ") + column;
+    return t;
+}
+
+Table mailByMonth(const QString& title, int tip, const SqlFilter& filter, bool lineBreak)
+{
+    Table t;
+    t.spec.titleHtml = blueHeading(title);
+    t.spec.headers = countHeaders(QStringLiteral("месяц"), QStringLiteral("50%"));
+    t.spec.cells = {{Shows::MonthLabel}, {Shows::Count}, {Shows::Megabytes, {}, QStringLiteral("4") + QString::number(tip), LinkValue::MonthPattern}, {Shows::Cost}};
+    t.spec.fields = kMailFields;
+    t.spec.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.spec.lineBreak = lineBreak;
+    t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail FROM mail");
+    t.filter = filter && tipFilter(tip);
+    t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
+    return t;
+}
+
+QList<Table> mailSummaryTables(const ReportRequest& r)
+{
+    const SqlFilter period = periodFilter(r.start, r.end);
+    const SqlFilter toUsers = period && userFilter(QStringLiteral("ToMail"), r.users);
+    const SqlFilter fromUsers = period && userFilter(QStringLiteral("FromMail"), r.users);
+    QList<Table> tables;
+    if (r.sections[0])
+        tables << mailByMailbox(QStringLiteral(" Входящая почта:"), QStringLiteral("ToMail"), 1, toUsers);
+    if (r.sections[1])
+        tables << mailByMailbox(QStringLiteral(" Исходящая почта:"), QStringLiteral("FromMail"), 2, fromUsers);
+    if (r.sections[2]) {
+        Table t = mailByMailbox(QStringLiteral("Исходящая почта по IP адресам:"), QStringLiteral("FromMail"), 2, fromUsers);
+        t.spec.headers.prepend({QStringLiteral("IP отправителя"), {}});
+        t.spec.cells = {{Shows::Field, QStringLiteral("IpComp")},
+                        {Shows::Field, QStringLiteral("FromMail")},
+                        {Shows::Count, {}, QStringLiteral("3"), LinkValue::Field, QStringLiteral("IpComp")},
+                        {Shows::Megabytes},
+                        {Shows::Cost}};
+        t.spec.totalsLabel = Label::SummarySpan;
+        t.select = mailSelect(QStringLiteral("FromMail, IpComp"));
+        t.tail = QStringLiteral(" GROUP BY FromMail, IpComp ORDER BY Sum(SizeMail) DESC, FromMail, IpComp");
+        tables << t;
+    }
+    if (r.sections[3]) {
+        tables << mailByMonth(QStringLiteral("Входящие письма по месяцам:"), 1, toUsers, false);
+        tables << mailByMonth(QStringLiteral("Исходящие письма по месяцам:"), 2, fromUsers, true);
+    }
+    return tables;
+}
+
+// Mail of one mailbox or address in the period, by the other party.
+Table mailCorrespondents(const QString& lead, const QString& between, const QString& partyHeader, const QString& party,
+                         const QString& column, int tip, const Link& link, const ReportRequest& r)
+{
+    Table t = mailByMailbox({}, party, tip, periodFilter(r.start, r.end) && equalsFilter(column, link.value));
+    t.spec.titleHtml = detailHeading(lead, link.value, between, r);
+    t.spec.headers = countHeaders(partyHeader, QStringLiteral("60%"));
+    t.spec.cells = {{Shows::TrimmedField, party}, {Shows::Count}, {Shows::Megabytes}, {Shows::Cost}};
+    t.spec.totals = Totals::TwoDecimals;
+    t.spec.lineBreak = false;
+    return t;
+}
+
+Table mailDays(const QString& direction, const QString& monthPattern)
+{
+    const int tip = direction.toInt();
+    Table t;
+    t.spec.titleHtml = blueHeading((tip == 1 ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"));
+    t.spec.headers = countHeaders(QStringLiteral("месяц"), QStringLiteral("50%"));
+    t.spec.cells = {{Shows::DayLabel}, {Shows::Count}, {Shows::Megabytes}, {Shows::Cost}};
+    t.spec.fields = kMailFields;
+    t.spec.fields.month = QStringLiteral("mounths");
+    t.spec.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.spec.totals = Totals::TwoDecimals;
+    t.spec.lineBreak = false;
+    t.select = QStringLiteral("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail FROM mail");
+    t.filter = likeFilter(QStringLiteral("datatimes"), monthPattern, true) && tipFilter(tip);
+    t.tail = QStringLiteral(" GROUP BY Day(Datka), Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka), Day(Datka)");
+    return t;
+}
+
+QList<Table> mailDetailTables(const ReportRequest& r, const Link& link)
+{
+    const QString sender = QStringLiteral("отправитель письма");
+    const QString recipient = QStringLiteral("получатель письма");
+    if (link.code == QLatin1String("1"))
+        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Входящая почта на ящик: "), QStringLiteral(" за: "),
+                                   sender, QStringLiteral("FromMail"), QStringLiteral("ToMail"), 1, link, r)};
+    if (link.code == QLatin1String("2"))
+        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> <B>Исходящая почта из ящика: "),
+                                   QStringLiteral(" за: <B style=\"color:blue\">"), recipient, QStringLiteral("ToMail"), QStringLiteral("FromMail"), 2, link, r)};
+    if (link.code == QLatin1String("3"))
+        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> <B>Исходящая почта с IP адреса: "), QStringLiteral(" за: "),
+                                   recipient, QStringLiteral("ToMail"), QStringLiteral("IpComp"), 2, link, r)};
+    if ((link.code == QLatin1String("41") || link.code == QLatin1String("42")) && !link.value.isEmpty())
+        return {mailDays(link.code.mid(1), link.value)};
+    return {};
+}
+
+} // namespace
+
+QString buildSummaryBody(Database& db, const ReportRequest& request)
+{
+    QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
+                   QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
+    runTables(body, db, request.kind == LogKind::Web ? webSummaryTables(request) : mailSummaryTables(request), request);
+    return body;
+}
+
+QString buildDetailBody(Database& db, const ReportRequest& request, const Link& link)
+{
+    QString body;
+    runTables(body, db, request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link), request);
+    return body;
+}
+
+QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)
+{
+    const SqlFilter period = periodFilter(start, end);
+    const auto distinct = [&](const QString& column, const QString& table, const SqlFilter& filter) {
+        QStringList values;
+        RowSet rows = db.select(QLatin1String("SELECT DISTINCT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
+        while (rows.next())
+            values << rows.text(column);
+        return values;
+    };
+    QStringList users;
+    if (kind == LogKind::Web) {
+        users = distinct(QStringLiteral("Users"), QStringLiteral("http"), period);
+    } else {
+        // Recipients of incoming mail, then senders of outgoing mail that are
+        // not yet listed (exact comparison: "A@x" and "a@x" are two items).
+        users = distinct(QStringLiteral("ToMail"), QStringLiteral("mail"), period && tipFilter(1));
+        const std::set<QString> listed(users.cbegin(), users.cend());
+        for (const QString& sender : distinct(QStringLiteral("FromMail"), QStringLiteral("mail"), period && tipFilter(2))) {
+            if (!listed.count(sender))
+                users << sender;
+        }
+    }
+    // The order of a sorted list widget: plain, case-sensitive comparison.
+    std::sort(users.begin(), users.end());
+    return users;
+}
 
 } // namespace zarvum

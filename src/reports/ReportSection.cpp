@@ -1,0 +1,130 @@
+#include "reports/ReportSection.h"
+
+#include "reports/ReportFormat.h"
+#include "reports/ReportRequest.h"
+#include "store/Database.h"
+
+namespace zarvum {
+
+bool RowSetRows::next()
+{
+    return m_rows.next();
+}
+QString RowSetRows::text(const QString& field) const
+{
+    return m_rows.text(field);
+}
+qint64 RowSetRows::number(const QString& field) const
+{
+    return m_rows.number(field);
+}
+
+double Prices::forDirection(const QString& direction)
+{
+    const bool in = direction == QLatin1String("in");
+    std::optional<double>& price = in ? m_in : m_out;
+    if (!price)
+        price = parsePrice(in ? m_request.priceIn : m_request.priceOut);
+    return *price;
+}
+
+namespace {
+
+// Long addresses get a blank after their 54th character so that the cell can
+// wrap; shorter ones get it at the end.
+QString wrappedUrl(const QString& url)
+{
+    constexpr qsizetype kWrapAt = 54;
+    return url.size() <= kWrapAt ? url + QLatin1Char(' ') : url.left(kWrapAt) + QLatin1Char(' ') + url.mid(kWrapAt);
+}
+
+QString monthLabel(const ReportRows& rows, const TableFields& f)
+{
+    return monthNameRu(int(rows.number(f.month))) + QLatin1Char(' ') + rows.text(f.year);
+}
+
+} // namespace
+
+void writeTable(QString& out, const TableSpec& spec, ReportRows& rows, Prices& prices, const QLocale& locale)
+{
+    HtmlTable table(out);
+    out += spec.titleHtml;
+    table.open(spec.headers);
+
+    const TableFields& f = spec.fields;
+    qint64 countTotal = 0;
+    qint64 sizeTotal = 0;
+    double costTotal = 0.0;
+    while (rows.next()) {
+        const qint64 size = rows.number(f.size);
+        if (spec.skipEmpty && size < 1)
+            continue;
+        std::optional<QString> cost;
+        const auto costText = [&] {
+            if (!cost)
+                cost = formatCost(size, prices.forDirection(spec.direction), locale);
+            return *cost;
+        };
+        table.beginRow();
+        for (const CellSpec& c : spec.cells) {
+            QString shown;
+            switch (c.shows) {
+            case CellSpec::Shows::Field:
+                shown = rows.text(c.field);
+                break;
+            case CellSpec::Shows::TrimmedField:
+                shown = rows.text(c.field).trimmed();
+                break;
+            case CellSpec::Shows::Count:
+                shown = QString::number(rows.number(f.count));
+                break;
+            case CellSpec::Shows::Megabytes:
+                shown = formatMegabytes(size, locale);
+                break;
+            case CellSpec::Shows::Bytes:
+                shown = QString::number(size);
+                break;
+            case CellSpec::Shows::Cost:
+                shown = costText();
+                break;
+            case CellSpec::Shows::MonthLabel:
+                shown = monthLabel(rows, f);
+                break;
+            case CellSpec::Shows::DayLabel:
+                shown = rows.text(f.day) + QLatin1Char(' ') + monthLabel(rows, f);
+                break;
+            case CellSpec::Shows::WrappedUrl:
+                shown = wrappedUrl(rows.text(c.field));
+                break;
+            }
+            switch (c.linkValue) {
+            case CellSpec::LinkValue::None:
+                table.cell(shown);
+                break;
+            case CellSpec::LinkValue::Field:
+                table.linkCell(c.linkCode, rows.text(c.linkField), shown);
+                break;
+            case CellSpec::LinkValue::MonthPattern:
+                table.linkCell(c.linkCode, monthLogPattern(int(rows.number(f.month))) + rows.text(f.year), shown);
+                break;
+            }
+        }
+        table.endRow();
+        if (!f.count.isEmpty())
+            countTotal += rows.number(f.count);
+        sizeTotal += size;
+        costTotal += costValue(costText());
+    }
+
+    if (spec.totals != TableSpec::Totals::None) {
+        QStringList values;
+        if (!f.count.isEmpty())
+            values << QString::number(countTotal);
+        values << formatMegabytes(sizeTotal, locale);
+        values << (spec.totals == TableSpec::Totals::General ? formatGeneral(costTotal, locale) : formatTotalCost(costTotal, locale));
+        table.totals(spec.totalsLabel, values);
+    }
+    table.close(spec.lineBreak);
+}
+
+} // namespace zarvum

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "reports/HtmlTable.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace zarvum {
+
+class RowSet;
+struct ReportRequest;
+
+// The rows a report table is written from, read forward; fields by name.
+class ReportRows {
+public:
+    virtual ~ReportRows() = default;
+    virtual bool next() = 0;
+    virtual QString text(const QString& field) const = 0;
+    // Throws Error "'%s' is not a valid integer value" for a field that is
+    // not a whole number.
+    virtual qint64 number(const QString& field) const = 0;
+};
+
+// The rows of a database statement.
+class RowSetRows : public ReportRows {
+public:
+    explicit RowSetRows(RowSet& rows)
+        : m_rows(rows) {}
+    bool next() override;
+    QString text(const QString& field) const override;
+    qint64 number(const QString& field) const override;
+
+private:
+    RowSet& m_rows;
+};
+
+// The prices of a request, read when the first cost is written (an unreadable
+// price stops the page only where a cost is shown).
+class Prices {
+public:
+    explicit Prices(const ReportRequest& request)
+        : m_request(request) {}
+    // Direction "in" exactly takes the incoming price, anything else the
+    // outgoing one.
+    double forDirection(const QString& direction);
+
+private:
+    const ReportRequest& m_request;
+    std::optional<double> m_in;
+    std::optional<double> m_out;
+};
+
+// One cell of a data row: what it shows and, optionally, where it links.
+struct CellSpec {
+    enum class Shows {
+        Field,        // the field's text
+        TrimmedField, // the field's text without surrounding blanks
+        Count,        // the count field as a whole number
+        Megabytes,    // the size field in megabytes
+        Bytes,        // the size field in bytes
+        Cost,         // the cost of the size field in the table's direction
+        MonthLabel,   // "Январь 2007" from the month and year fields
+        DayLabel,     // "5 Январь 2007" from the day, month and year fields
+        WrappedUrl,   // the field with a blank after its 54th character
+    };
+    enum class LinkValue { None,
+                           Field,
+                           MonthPattern };
+
+    Shows shows;
+    QString field = {};
+    QString linkCode = {};
+    LinkValue linkValue = LinkValue::None;
+    QString linkField = {};
+};
+
+// Field names a table reads besides those of its cells.
+struct TableFields {
+    QString size;
+    QString count = {}; // empty: the table has no count column
+    QString day = QStringLiteral("days");
+    QString month = QStringLiteral("mounth1");
+    QString year = QStringLiteral("Years");
+};
+
+// Everything that differs between the tables of the summary and detail pages.
+struct TableSpec {
+    enum class Totals { None,
+                        General,
+                        TwoDecimals };
+
+    QString titleHtml; // written before the table as it stands
+    QList<HtmlTable::Header> headers;
+    QList<CellSpec> cells;
+    TableFields fields;
+    QString direction = QStringLiteral("in");
+    // Rows whose size is below 1 byte are neither shown nor counted.
+    bool skipEmpty = false;
+    Totals totals = Totals::General;
+    HtmlTable::TotalsLabel totalsLabel = HtmlTable::TotalsLabel::Single;
+    bool lineBreak = true;
+};
+
+// Writes one table: title, header, a row per input row, totals (count, size
+// in megabytes, cost of the rounded row costs) and the end.
+void writeTable(QString& out, const TableSpec& spec, ReportRows& rows, Prices& prices, const QLocale& locale);
+
+} // namespace zarvum
