@@ -1,0 +1,315 @@
+#include "cli/CliCommands.h"
+
+#include "common/Error.h"
+#include "import/LogImport.h"
+#include "reports/Reports.h"
+#include "settings/IniFile.h"
+#include "store/Database.h"
+#include "viewer/Link.h"
+#include "viewer/PageFrame.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
+
+namespace zarvum::cli {
+
+namespace {
+
+const char* const kUsage =
+    "Использование:\n"
+    "  zarvum-cli import http|mail FILE [--resume|--no-resume] [--method offset|time]\n"
+    "  zarvum-cli report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--users a,b,...]\n"
+    "                             [--sections 0,1,2,3] [--out FILE]\n"
+    "  zarvum-cli page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--out FILE]\n"
+    "\n"
+    "Общие параметры:\n"
+    "  --db PATH    база данных (по умолчанию zedezi.mdb в текущем каталоге)\n"
+    "  --ini PATH   файл настроек (по умолчанию kerio.ini рядом с программой)\n"
+    "  --help       эта справка\n"
+    "\n"
+    "import загружает лог так же, как кнопка «Загрузить»: --resume (по умолчанию)\n"
+    "отвечает «Да» на вопрос о докачке, --no-resume — «Нет»; способ докачки берётся\n"
+    "из файла настроек, --method offset|time его заменяет.\n"
+    "report печатает сводный отчёт, как кнопка «Сформировать»; page — страницу,\n"
+    "которую открывает ссылка HREF отчёта (например 5user1). Цены, список\n"
+    "нетарифицируемых сайтов и отмеченные разделы берутся из файла настроек.\n";
+
+// A wrong command line: the message and exit code 2.
+struct UsageError {
+    QString message;
+};
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+struct Options {
+    QStringList positional;
+    QMap<QString, QString> values; // option name -> value ("" for a flag)
+};
+
+Options parseOptions(const QStringList& args)
+{
+    static const QStringList withValue = {"--db", "--ini", "--method", "--from", "--to", "--users", "--sections", "--out"};
+    static const QStringList flags = {"--resume", "--no-resume", "--help"};
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a.startsWith(QLatin1String("--"))) {
+            QString name = a;
+            QString value;
+            const qsizetype eq = a.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                name = a.left(eq);
+                value = a.mid(eq + 1);
+            }
+            if (flags.contains(name)) {
+                if (eq > 0)
+                    throw UsageError{QStringLiteral("параметр %1 не принимает значения").arg(name)};
+                o.values.insert(name, QString());
+            } else if (withValue.contains(name)) {
+                if (eq < 0) {
+                    if (i + 1 >= args.size())
+                        throw UsageError{QStringLiteral("после %1 нужно значение").arg(name)};
+                    value = args[++i];
+                }
+                o.values.insert(name, value);
+            } else {
+                throw UsageError{QStringLiteral("неизвестный параметр %1").arg(a)};
+            }
+        } else {
+            o.positional << a;
+        }
+    }
+    return o;
+}
+
+QString iniPath(const Options& o)
+{
+    if (o.values.contains("--ini"))
+        return o.values.value("--ini");
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kerio.ini"));
+}
+
+QString dbPath(const Options& o)
+{
+    return o.values.value("--db", QStringLiteral("zedezi.mdb"));
+}
+
+LogKind logKind(const QString& word, const QString& webWord)
+{
+    if (word == webWord)
+        return LogKind::Web;
+    if (word == QLatin1String("mail"))
+        return LogKind::Mail;
+    throw UsageError{QStringLiteral("неизвестный тип лога «%1»: нужно %2 или mail").arg(word, webWord)};
+}
+
+QDate parseDate(const Options& o, const QString& name)
+{
+    if (!o.values.contains(name))
+        throw UsageError{QStringLiteral("не задан параметр %1 ДД.ММ.ГГГГ").arg(name)};
+    const QString text = o.values.value(name).trimmed();
+    QDate d = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        d = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+    if (!d.isValid())
+        throw UsageError{QStringLiteral("неверная дата «%1» в %2: нужна дата вида ДД.ММ.ГГГГ").arg(text, name)};
+    return d;
+}
+
+bool isSet(const QString& ini, const QString& section, const QString& key)
+{
+    return ReadIniString(ini, section, key) == QLatin1String("1");
+}
+
+// The request the window would build from its controls, with the controls'
+// values taken from the settings file where the window keeps them.
+ReportRequest requestFromSettings(const QString& ini, LogKind kind, QDate from, QDate to)
+{
+    ReportRequest r;
+    r.kind = kind;
+    r.start = from;
+    r.end = to;
+    r.locale = QLocale();
+    const QString setup = QStringLiteral("setup");
+    const QString in = ReadIniString(ini, setup, QStringLiteral("CenaInMb"));
+    const QString outPrice = ReadIniString(ini, setup, QStringLiteral("CenaOutMb"));
+    if (!in.isEmpty())
+        r.priceIn = in;
+    if (!outPrice.isEmpty())
+        r.priceOut = outPrice;
+    r.siteListActive = isSet(ini, setup, QStringLiteral("CheckWereNo"));
+    r.siteList = ReadIniString(ini, setup, QStringLiteral("BlockSyte"));
+    const QString detal = kind == LogKind::Mail ? QStringLiteral("CheckDetalMail") : QStringLiteral("CheckDetalHTTP");
+    for (int i = 0; i < 4; ++i)
+        r.sections[size_t(i)] = isSet(ini, detal, QString::number(i));
+    return r;
+}
+
+void writeResult(const Options& o, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (!o.values.contains("--out")) {
+        out() << text;
+        out().flush();
+        return;
+    }
+    const QString path = o.values.value("--out");
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, f.errorString()));
+}
+
+int runImport(const Options& o)
+{
+    if (o.positional.size() != 3)
+        throw UsageError{QStringLiteral("нужно: import http|mail FILE")};
+    ImportOptions opt;
+    opt.kind = logKind(o.positional[1], QStringLiteral("http"));
+    opt.path = o.positional[2];
+    if (o.values.contains("--resume") && o.values.contains("--no-resume"))
+        throw UsageError{QStringLiteral("--resume и --no-resume исключают друг друга")};
+    opt.resume = !o.values.contains("--no-resume");
+    const QString ini = iniPath(o);
+    if (o.values.contains("--method")) {
+        const QString m = o.values.value("--method");
+        if (m == QLatin1String("offset"))
+            opt.method = ResumeMethod::Offset;
+        else if (m == QLatin1String("time"))
+            opt.method = ResumeMethod::Time;
+        else
+            throw UsageError{QStringLiteral("неизвестный способ докачки «%1»: нужно offset или time").arg(m)};
+    } else {
+        opt.method = ReadIniString(ini, QStringLiteral("setup"), QStringLiteral("CheckTipNumber")) == QLatin1String("1")
+                         ? ResumeMethod::Offset
+                         : ResumeMethod::Time;
+    }
+
+    checkLogFile(opt.path);
+    Database db(dbPath(o));
+    const bool terminal = isatty(fileno(stderr));
+    int lastPercent = -1;
+    ImportProgress progress;
+    if (terminal) {
+        progress = [&lastPercent](qint64 done, qint64 total) {
+            const int percent = total > 0 ? int(done * 100 / total) : 100;
+            if (percent != lastPercent) {
+                lastPercent = percent;
+                std::fprintf(stderr, "\rЗагрузка: %3d%%", percent);
+                std::fflush(stderr);
+            }
+        };
+    }
+    const ImportSummary s = zarvum::runImport(db, ini, opt, progress);
+    if (terminal) {
+        std::fprintf(stderr, "\r");
+        std::fflush(stderr);
+    }
+    if (!s.firstSkippedLines.isEmpty()) {
+        QStringList numbers;
+        for (qint64 n : s.firstSkippedLines)
+            numbers << QString::number(n);
+        err() << QStringLiteral("Пропущены строки: %1%2\n").arg(numbers.join(QStringLiteral(", ")), s.skipped > s.firstSkippedLines.size() ? QStringLiteral(", …") : QString());
+        err().flush();
+    }
+    out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(s.stored).arg(s.skipped).arg(s.endTime);
+    out().flush();
+    return 0;
+}
+
+int runReport(const Options& o)
+{
+    if (o.positional.size() != 2)
+        throw UsageError{QStringLiteral("нужно: report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ")};
+    const LogKind kind = logKind(o.positional[1], QStringLiteral("web"));
+    const QString ini = iniPath(o);
+    ReportRequest r = requestFromSettings(ini, kind, parseDate(o, "--from"), parseDate(o, "--to"));
+    if (o.values.contains("--sections")) {
+        r.sections = {};
+        const QString list = o.values.value("--sections");
+        for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            bool ok = false;
+            const int n = item.trimmed().toInt(&ok);
+            if (!ok || n < 0 || n > 3)
+                throw UsageError{QStringLiteral("неизвестный раздел «%1»: разделы нумеруются от 0 до 3").arg(item)};
+            r.sections[size_t(n)] = true;
+        }
+    }
+    Database db(dbPath(o));
+    if (o.values.contains("--users"))
+        r.users = o.values.value("--users").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    else
+        r.users = selectionUsers(db, kind, r.start, r.end);
+    writeResult(o, framePage(buildSummaryBody(db, r)));
+    return 0;
+}
+
+int runPage(const Options& o)
+{
+    if (o.positional.size() != 3)
+        throw UsageError{QStringLiteral("нужно: page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ")};
+    const LogKind kind = logKind(o.positional[1], QStringLiteral("web"));
+    const std::optional<Link> link = parseHref(o.positional[2]);
+    static const QStringList webCodes = {"5", "6", "7", "8"};
+    static const QStringList mailCodes = {"1", "2", "3", "41", "42"};
+    if (!link || !(webCodes.contains(link->code) || mailCodes.contains(link->code)))
+        throw UsageError{QStringLiteral("неизвестный код ссылки в «%1»: известны 1, 2, 3, 41, 42 (почта) и 5, 6, 7, 8 (web)").arg(o.positional[2])};
+    if ((kind == LogKind::Web) != webCodes.contains(link->code))
+        throw UsageError{QStringLiteral("ссылка «%1» относится к отчёту %2").arg(o.positional[2], kind == LogKind::Web ? QStringLiteral("mail") : QStringLiteral("web"))};
+    const QString ini = iniPath(o);
+    const ReportRequest r = requestFromSettings(ini, kind, parseDate(o, "--from"), parseDate(o, "--to"));
+    Database db(dbPath(o));
+    writeResult(o, framePage(buildDetailBody(db, r, *link)));
+    return 0;
+}
+
+} // namespace
+
+int run(const QStringList& arguments)
+{
+    try {
+        const Options o = parseOptions(arguments);
+        if (o.values.contains("--help")) {
+            out() << QString::fromUtf8(kUsage);
+            out().flush();
+            return 0;
+        }
+        if (o.positional.isEmpty())
+            throw UsageError{QStringLiteral("не задана команда")};
+        const QString command = o.positional.first();
+        if (command == QLatin1String("import"))
+            return runImport(o);
+        if (command == QLatin1String("report"))
+            return runReport(o);
+        if (command == QLatin1String("page"))
+            return runPage(o);
+        throw UsageError{QStringLiteral("неизвестная команда «%1»").arg(command)};
+    } catch (const UsageError& e) {
+        err() << QStringLiteral("zarvum-cli: %1\n\n").arg(e.message) << QString::fromUtf8(kUsage);
+        err().flush();
+        return 2;
+    } catch (const Error& e) {
+        err() << QStringLiteral("zarvum-cli: %1\n").arg(e.message());
+        err().flush();
+        return 1;
+    }
+}
+
+} // namespace zarvum::cli
