@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/TForm1.h"
+#include "app/UserDialogs.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace zarvum::test {
+
+// Answers the window's questions from a script and records everything it
+// was asked and told.
+class ScriptedDialogs : public UserDialogs {
+public:
+    QList<bool> answers; // taken in order; an unexpected question is answered No
+    QStringList questions;
+    QStringList errors;
+    QStringList infos;
+    QString fileToChoose;    // the empty text cancels the file dialog
+    QStringList fileDialogs; // title, then filter
+    QString menuChoice;      // object name of the menu item to choose; empty dismisses
+    bool menuShown = false;
+
+    bool ask(const QString& question) override
+    {
+        questions << question;
+        return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    void error(const QString& message) override { errors << message; }
+    void info(const QString& message) override { infos << message; }
+    QString chooseFileToOpen(const QString& title, const QString& filter, const QString&) override
+    {
+        fileDialogs << title << filter;
+        return fileToChoose;
+    }
+    QAction* popUp(QMenu& menu, const QPoint&) override
+    {
+        menuShown = true;
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == menuChoice) {
+                action->trigger();
+                return action;
+            }
+        }
+        return nullptr;
+    }
+};
+
+// A folder of its own for each test: the settings file and the database live
+// there.
+struct WindowFixture {
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    QString iniPath = dir.filePath("kerio.ini");
+    QString databasePath = dir.filePath("zedezi.mdb");
+
+    std::unique_ptr<TForm1> open() { return std::make_unique<TForm1>(iniPath, databasePath, &dialogs); }
+};
+
+template <class T>
+T* control(QWidget* window, const char* name)
+{
+    T* found = window->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+} // namespace zarvum::test

@@ -1,0 +1,358 @@
+#include "ScriptedDialogs.h"
+
+#include "app/PriceEdit.h"
+#include "common/Error.h"
+#include "support/TestSupport.h"
+#include "viewer/Link.h"
+#include "viewer/PageFrame.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+
+using namespace zarvum;
+using namespace zarvum::test;
+
+namespace {
+
+// Detail pages named after their link, so the history can be read back.
+QString pageFor(const Link& link)
+{
+    return link.code + link.value;
+}
+
+QString framedBodies(const PageHistory& history)
+{
+    QStringList bodies;
+    for (int i = 1; i <= history.count(); ++i) {
+        QString page = history.page(i);
+        if (page == framePage(homePageBody()))
+            bodies << "H";
+        else
+            bodies << page.remove(framePage(QString()).chopped(14)).chopped(14);
+    }
+    return bodies.join(' ');
+}
+
+// The view position of the first link of the shown page.
+QPoint firstLinkPosition(QTextBrowser* view)
+{
+    QTextDocument* document = view->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isAnchor()) {
+                QTextCursor cursor(document);
+                cursor.setPosition(fragment.position() + 1);
+                return view->cursorRect(cursor).center();
+            }
+        }
+    }
+    return {-1, -1};
+}
+
+} // namespace
+
+class TstReportView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    // Moves through the window's own buttons and links: "+X" follows a link
+    // to page X, "<" "назад", ">" "вперед", "H" "Главная", "R" a new report.
+    void historyThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("entries");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("backEnabled");
+        QTest::addColumn<bool>("forwardEnabled");
+        QTest::newRow("after start-up") << ""
+                                        << "H"
+                                        << "H" << false << false;
+        QTest::newRow("report replaces the home page") << "R"
+                                                       << "5report"
+                                                       << "5report" << false << false;
+        QTest::newRow("worked example") << "R +5b +5c < < +5d"
+                                        << "5report 5d 5c"
+                                        << "5d" << true << true;
+        QTest::newRow("worked example, back") << "R +5b +5c < < +5d <"
+                                              << "5report 5d 5c"
+                                              << "5report" << false << true;
+        QTest::newRow("worked example, forward") << "R +5b +5c < < +5d >"
+                                                 << "5report 5d 5c"
+                                                 << "5c" << true << false;
+        QTest::newRow("home at entry 2 of 3") << "R +5b +5c < H"
+                                              << "5report 5b H"
+                                              << "H" << true << false;
+        QTest::newRow("home appended at the end") << "R +5b H"
+                                                  << "5report 5b H"
+                                                  << "H" << true << false;
+        QTest::newRow("back to the first entry") << "+5a +5b < <"
+                                                 << "H 5a 5b"
+                                                 << "H" << false << true;
+        QTest::newRow("a new report empties the history") << "+5a +5b < R"
+                                                          << "5report"
+                                                          << "5report" << false << false;
+    }
+    void historyThroughTheWindow()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, entries);
+        QFETCH(QString, shown);
+        QFETCH(bool, backEnabled);
+        QFETCH(bool, forwardEnabled);
+
+        WindowFixture f;
+        auto window = f.open();
+        window->setDetailBuilder([](Database&, const ReportRequest&, const Link& link) { return pageFor(link); });
+        window->setSummaryBuilder([](Database&, const ReportRequest&) { return QStringLiteral("5report"); });
+        auto* pages = control<QTabWidget>(window.get(), "PageControl1");
+        for (const QString& move : script.split(' ', Qt::SkipEmptyParts)) {
+            pages->setCurrentIndex(1); // every page move shows the results page
+            if (move.startsWith('+'))
+                window->WebBrowserDocumentComplete(*parseHref(move.mid(1)));
+            else if (move == "<")
+                control<QPushButton>(window.get(), "BackHist")->click();
+            else if (move == ">")
+                control<QPushButton>(window.get(), "GoHist")->click();
+            else if (move == "H")
+                control<QPushButton>(window.get(), "BitAbout")->click();
+            else if (move == "R")
+                control<QPushButton>(window.get(), "CreateResult")->click();
+            if (move == "<" || move == ">" || move.startsWith('+') || move == "H" || move == "R")
+                QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
+        }
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(framedBodies(window->history()), entries);
+        QCOMPARE(window->currentPage(), window->history().current());
+        const QString current = window->currentPage();
+        QCOMPARE(current, shown == "H" ? framePage(homePageBody()) : framePage(shown));
+        QCOMPARE(control<QPushButton>(window.get(), "BackHist")->isEnabled(), backEnabled);
+        QCOMPARE(control<QPushButton>(window.get(), "GoHist")->isEnabled(), forwardEnabled);
+    }
+
+    void failedPagesLeaveViewAndHistoryAlone_data()
+    {
+        QTest::addColumn<bool>("report");
+        QTest::newRow("detail page") << false;
+        QTest::newRow("summary report") << true;
+    }
+    void failedPagesLeaveViewAndHistoryAlone()
+    {
+        QFETCH(bool, report);
+        WindowFixture f;
+        auto window = f.open();
+        window->setDetailBuilder([](Database&, const ReportRequest&, const Link& link) -> QString {
+            if (link.value == "bad")
+                throw Error("'x' is not a valid integer value");
+            return pageFor(link);
+        });
+        window->setSummaryBuilder([](Database&, const ReportRequest&) -> QString { throw Error("'1 ,5 ' is not a valid floating point value"); });
+        window->WebBrowserDocumentComplete({"5", "good"});
+        const QString before = window->currentPage();
+        if (report)
+            control<QPushButton>(window.get(), "CreateResult")->click();
+        else
+            window->WebBrowserDocumentComplete({"5", "bad"});
+        QCOMPARE(f.dialogs.errors, QStringList{report ? "'1 ,5 ' is not a valid floating point value" : "'x' is not a valid integer value"});
+        QCOMPARE(window->currentPage(), before);
+        QCOMPARE(framedBodies(window->history()), QStringLiteral("H 5good"));
+        QCOMPARE(window->history().position(), 2);
+    }
+
+    void emptyDetailPageIsStillAPage()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        window->setDetailBuilder([](Database&, const ReportRequest&, const Link&) { return QString(); });
+        window->WebBrowserDocumentComplete({"1", "someone@example.com"});
+        QCOMPARE(window->history().count(), 2);
+        QCOMPARE(window->currentPage(), framePage(QString()));
+    }
+
+    void reportRequestIsReadFromTheControls()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        ReportRequest seen;
+        Link followed;
+        window->setDetailBuilder([&](Database&, const ReportRequest& request, const Link& link) {
+            seen = request;
+            followed = link;
+            return QString();
+        });
+        control<QRadioButton>(window.get(), "RadioMail")->click();
+        control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2007, 1, 1));
+        control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2007, 1, 31));
+        auto* users = control<QListWidget>(window.get(), "CheckUsers");
+        for (const char* name : {"a@x.ru", "b@x.ru", "c@x.ru"}) {
+            auto* item = new QListWidgetItem(name, users);
+            item->setCheckState(QByteArray(name) == "b@x.ru" ? Qt::Unchecked : Qt::Checked);
+        }
+        auto* sections = control<QListWidget>(window.get(), "CheckDetal");
+        sections->item(1)->setCheckState(Qt::Checked);
+        sections->item(3)->setCheckState(Qt::Checked);
+        control<PriceEdit>(window.get(), "CenaInMb")->setPriceText(" 1,50");
+        control<QCheckBox>(window.get(), "CheckWereNo")->setChecked(true);
+        control<QPlainTextEdit>(window.get(), "BlockSyte")->setPlainText("a.ru;\nb.ru;");
+
+        window->WebBrowserDocumentComplete({"41", "Jan/2007"});
+        QCOMPARE(followed, (Link{"41", "Jan/2007"}));
+        QCOMPARE(seen.kind, LogKind::Mail);
+        QCOMPARE(seen.start, QDate(2007, 1, 1));
+        QCOMPARE(seen.end, QDate(2007, 1, 31));
+        QCOMPARE(seen.users, (QStringList{"a@x.ru", "c@x.ru"}));
+        QCOMPARE(seen.sections, (std::array<bool, 4>{false, true, false, true}));
+        QCOMPARE(seen.priceIn, QStringLiteral(" 1,50"));
+        QCOMPARE(seen.priceOut, QStringLiteral("  ,  "));
+        QVERIFY(seen.siteListActive);
+        QCOMPARE(seen.siteList, QStringLiteral("a.ru;\nb.ru;"));
+    }
+
+    void clickedLinkReachesTheHandlerExactly_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("user") << "5"
+                              << "petrov";
+        QTest::newRow("blank and cyrillic") << "5"
+                                            << "Иван Петров";
+        QTest::newRow("quotes") << "5"
+                                << "o'neil \"x\"";
+        QTest::newRow("percent and plus") << "1"
+                                          << "100%+50%25@x.ru";
+        QTest::newRow("markup characters") << "2"
+                                           << "a&b<c>@x.ru";
+        QTest::newRow("query and fragment characters") << "3"
+                                                       << "10.0.0.1?a=b#c";
+        QTest::newRow("site with scheme") << "6"
+                                          << "http://www.example.com";
+        QTest::newRow("site with port") << "6"
+                                        << "https://intranet:8443";
+        QTest::newRow("incoming month") << "41"
+                                        << "Jan/2007";
+        QTest::newRow("outgoing month") << "42"
+                                        << "Dec/2006";
+        QTest::newRow("web month") << "8"
+                                   << "Sep/2005";
+        QTest::newRow("backslash and tab") << "5"
+                                           << "DOMAIN\\user\tx";
+    }
+    void clickedLinkReachesTheHandlerExactly()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        WindowFixture f;
+        auto window = f.open();
+        QList<Link> followed;
+        window->setDetailBuilder([&](Database&, const ReportRequest&, const Link& link) {
+            followed << link;
+            return QStringLiteral("detail");
+        });
+        window->ShowReportPage(QStringLiteral("<a href=\"%1\">ссылка</a>").arg(makeHref(code, value)), 1);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto* view = control<QTextBrowser>(window.get(), "WebBrowser");
+        const QPoint at = firstLinkPosition(view);
+        QVERIFY(at.x() >= 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(followed, (QList<Link>{{code, value}}));
+        QCOMPARE(window->currentPage(), framePage("detail"));
+        // The view itself went nowhere: no source was loaded.
+        QVERIFY(view->source().isEmpty());
+    }
+
+    void statusLineShowsTheLinkUnderThePointer_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("status");
+        const QString prefix = QStringLiteral("Показать подробные сведения:  ");
+        QTest::newRow("user") << makeHref("5", "Иван Петров") << prefix + "Иван Петров";
+        QTest::newRow("site") << makeHref("6", "http://www.example.com") << prefix + "http://www.example.com";
+        QTest::newRow("percent") << makeHref("1", "100%@x.ru") << prefix + "100%@x.ru";
+        QTest::newRow("pointer leaves the link") << QString() << QString();
+        QTest::newRow("link without value") << QStringLiteral("7") << QString();
+    }
+    void statusLineShowsTheLinkUnderThePointer()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, status);
+        WindowFixture f;
+        auto window = f.open();
+        auto* view = control<QTextBrowser>(window.get(), "WebBrowser");
+        auto* line = control<QLabel>(window.get(), "Label1");
+        line->setText("before");
+        // The view reports the link under the pointer by this signal.
+        emit view->highlighted(href.isEmpty() ? QUrl() : QUrl(href));
+        QCOMPARE(line->text(), status);
+    }
+
+    void viewCentresCellsButHistoryKeepsTheText()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        const QString body = QStringLiteral("<Table border=1><tr align=center><td>petrov</td></tr></Table>");
+        window->ShowReportPage(body, 1);
+        QCOMPARE(window->history().current(), framePage(body));
+        auto* view = control<QTextBrowser>(window.get(), "WebBrowser");
+        bool found = false;
+        for (QTextBlock b = view->document()->begin(); b.isValid(); b = b.next()) {
+            if (b.text() == "petrov") {
+                found = true;
+                QCOMPARE(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            }
+        }
+        QVERIFY(found);
+    }
+
+    void printAsksFirst_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No prints nothing") << false;
+        QTest::newRow("Yes prints the page") << true;
+    }
+    void printAsksFirst()
+    {
+        QFETCH(bool, answer);
+        WindowFixture f;
+        auto window = f.open();
+        const QString pdf = f.dir.filePath("page.pdf");
+        window->setPrintToPdf(pdf);
+        window->ShowReportPage(QStringLiteral("<B style=\"color:red;font-size:18px;\">Отчет</B>"), 1);
+        f.dialogs.answers = {answer};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        QCOMPARE(f.dialogs.questions, QStringList{"Вывести данные на принтер по умолчанию ?"});
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(QFile::exists(pdf), answer);
+        if (answer) {
+            const QByteArray bytes = test::readFile(pdf);
+            QVERIFY(bytes.startsWith("%PDF"));
+            QVERIFY(bytes.contains("/Type /Page"));
+        }
+    }
+
+    void printWithoutPrinterSaysSo()
+    {
+        if (!QPrinterInfo::defaultPrinter().isNull())
+            QSKIP("this machine has a default printer");
+        WindowFixture f;
+        auto window = f.open();
+        f.dialogs.answers = {true};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY(f.dialogs.errors.first().contains(QStringLiteral("Принтер")));
+    }
+};
+
+QTEST_MAIN(TstReportView)
+#include "tst_ReportView.moc"
