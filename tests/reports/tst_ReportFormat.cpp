@@ -1,0 +1,242 @@
+#include "common/DayStamp.h"
+#include "common/Error.h"
+#include "reports/ReportFormat.h"
+#include "reports/ReportSection.h"
+#include "reports/Reports.h"
+#include "reports/SqlFilter.h"
+#include "store/Database.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zarvum;
+
+namespace {
+
+const QLocale kRussian(QLocale::Russian, QLocale::Russia);
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
+class TstReportFormat : public QObject {
+    Q_OBJECT
+private slots:
+    void megabytes_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero ru") << kRussian << qint64(0) << "      0,0000";
+        QTest::newRow("half ru") << kRussian << qint64(524288) << "      0,5000";
+        QTest::newRow("one ru") << kRussian << qint64(1048576) << "      1,0000";
+        QTest::newRow("rounds to four decimals") << kRussian << qint64(129394) << "      0,1234";
+        QTest::newRow("5 GB stays 64-bit") << kRussian << (qint64(5) << 30) << "   5120,0000";
+        QTest::newRow("no group separator") << kRussian << qint64(1048576) * 12345 << "  12345,0000";
+        QTest::newRow("zero point") << kEnglish << qint64(0) << "      0.0000";
+        QTest::newRow("half point") << kEnglish << qint64(524288) << "      0.5000";
+        QTest::newRow("one point") << kEnglish << qint64(1048576) << "      1.0000";
+    }
+    void megabytes()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(formatMegabytes(bytes, locale), expected);
+    }
+
+    void costByDirection_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("priceIn");
+        QTest::addColumn<QString>("priceOut");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("in takes the incoming price") << kRussian << " 1,50"
+                                                     << " 3,00"
+                                                     << "in" << qint64(1048576) << " 1,500";
+        QTest::newRow("out takes the outgoing price") << kRussian << " 1,50"
+                                                      << " 3,00"
+                                                      << "out" << qint64(1048576) << " 3,000";
+        QTest::newRow("IN is not in") << kRussian << " 1,50"
+                                      << " 3,00"
+                                      << "IN" << qint64(1048576) << " 3,000";
+        QTest::newRow("untouched price is zero") << kRussian << "  ,  "
+                                                 << "  ,  "
+                                                 << "in" << qint64(123456789) << " 0,000";
+        QTest::newRow("rounded to three decimals") << kRussian << " 1,00"
+                                                   << "  ,  "
+                                                   << "in" << qint64(129394) << " 0,123";
+        QTest::newRow("wider than six") << kRussian << "99,99"
+                                        << "  ,  "
+                                        << "in" << (qint64(5) << 30) << "511948,800";
+        QTest::newRow("comma price, point locale") << kEnglish << " 1,50"
+                                                   << "  ,  "
+                                                   << "in" << qint64(1048576) << " 1.500";
+        QTest::newRow("point price, comma locale") << kRussian << "1.5"
+                                                   << "  ,  "
+                                                   << "in" << qint64(1048576) << " 1,500";
+        QTest::newRow("untouched, point locale") << kEnglish << "  ,  "
+                                                 << "  ,  "
+                                                 << "out" << qint64(1048576) << " 0.000";
+    }
+    void costByDirection()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, priceIn);
+        QFETCH(QString, priceOut);
+        QFETCH(QString, direction);
+        QFETCH(qint64, bytes);
+        QFETCH(QString, expected);
+        ReportRequest request;
+        request.priceIn = priceIn;
+        request.priceOut = priceOut;
+        Prices prices(request);
+        const QString cost = formatCost(bytes, prices.forDirection(direction), locale);
+        QCOMPARE(cost, expected);
+        // What a total adds is the number the cell shows.
+        QCOMPARE(costValue(cost), expected.trimmed().replace(',', '.').toDouble());
+    }
+
+    void prices_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("untouched field") << "  ,  " << true << 0.0;
+        QTest::newRow("mask with comma") << " 1,50" << true << 1.5;
+        QTest::newRow("two digits") << "12,05" << true << 12.05;
+        QTest::newRow("point") << "0.75" << true << 0.75;
+        QTest::newRow("comma without decimals") << " 2,  " << true << 2.0;
+        QTest::newRow("decimals only") << "  ,25" << true << 0.25;
+        QTest::newRow("sign and exponent") << "-1,5e1" << true << -15.0;
+        QTest::newRow("blank inside") << "1 ,5 " << false << 0.0;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blanks only") << "   " << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("two separators") << "1,2,3" << false << 0.0;
+    }
+    void prices()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(double, expected);
+        if (valid) {
+            QCOMPARE(parsePrice(text), expected);
+        } else {
+            QCOMPARE(errorOf([&] { parsePrice(text); }), QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        }
+    }
+
+    void sizes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("plain") << "1048576" << true << qint64(1048576);
+        QTest::newRow("beyond 32 bits") << "5368709120" << true << qint64(5368709120);
+        QTest::newRow("fraction") << "1.5" << false << qint64(0);
+        QTest::newRow("word") << "abc" << false << qint64(0);
+        QTest::newRow("empty") << "" << false << qint64(0);
+    }
+    void sizes()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(qint64, expected);
+        if (valid)
+            QCOMPARE(parseSize(text), expected);
+        else
+            QCOMPARE(errorOf([&] { parseSize(text); }), QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
+
+    void totals_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("general");
+        QTest::addColumn<QString>("twoDecimals");
+        QTest::newRow("zero") << kRussian << 0.0 << "0"
+                              << "     0,00";
+        QTest::newRow("three decimals") << kRussian << 12.345 << "12,345"
+                                        << "    12,35";
+        QTest::newRow("sum of shown costs") << kRussian << (0.123 + 0.456) << "0,579"
+                                            << "     0,58";
+        QTest::newRow("whole") << kRussian << 7.0 << "7"
+                               << "     7,00";
+        QTest::newRow("trailing zero dropped") << kRussian << 13.5 << "13,5"
+                                               << "    13,50";
+        QTest::newRow("large") << kRussian << 123456.789 << "123456,789"
+                               << "123456,79";
+        QTest::newRow("point locale") << kEnglish << 12.345 << "12.345"
+                                      << "    12.35";
+    }
+    void totals()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(double, value);
+        QFETCH(QString, general);
+        QFETCH(QString, twoDecimals);
+        QCOMPARE(formatGeneral(value, locale), general);
+        QCOMPARE(formatTotalCost(value, locale), twoDecimals);
+    }
+
+    void months_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("0") << 0 << ""
+                           << "";
+        QTest::newRow("1") << 1 << "Январь"
+                           << "Jan/";
+        QTest::newRow("9") << 9 << "Сеньтябрь"
+                           << "Sep/";
+        QTest::newRow("12") << 12 << "Декабрь"
+                            << "Dec/";
+        QTest::newRow("13") << 13 << ""
+                            << "";
+    }
+    void months()
+    {
+        QFETCH(int, month);
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        QCOMPARE(monthNameRu(month), name);
+        QCOMPARE(monthLogPattern(month), pattern);
+    }
+
+    void siteItems_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("two items") << "a;b;" << QStringList{"a", "b"};
+        QTest::newRow("text after the last ; ignored") << "a;b" << QStringList{"a"};
+        QTest::newRow("empty items dropped") << "a;;" << QStringList{"a"};
+        QTest::newRow("leading ;") << ";a;" << QStringList{"a"};
+        QTest::newRow("across line breaks, trimmed") << " a ;\r\n b\r\n;\r\n"
+                                                     << QStringList{"a", "b"};
+        QTest::newRow("percent kept") << "50%;" << QStringList{"50%"};
+        QTest::newRow("no ;") << "http://a.com" << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void siteItems()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, items);
+        QCOMPARE(siteListItems(list), items);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstReportFormat)
+#include "tst_ReportFormat.moc"
