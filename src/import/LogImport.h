@@ -28,9 +28,9 @@ struct ImportOptions {
 struct ImportSummary {
     qint64 linesRead = 0;
     qint64 stored = 0;
-    qint64 skipped = 0;                 // lines that are not log lines
-    QList<qint64> firstSkippedLines;    // 1-based line numbers, the first few
-    QString endTime;                    // the new resume time stamp
+    qint64 skipped = 0;              // lines that are not log lines
+    QList<qint64> firstSkippedLines; // 1-based line numbers, the first few
+    QString endTime;                 // the new resume time stamp
 };
 
 // bytesRead of bytesTotal of the file; called often enough to keep a window
