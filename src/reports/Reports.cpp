@@ -58,7 +58,7 @@ void runTables(QString& out, Database& db, const QList<Table>& tables, const Rep
         runTable(out, db, t, prices, request.locale);
 }
 
-const QList<HtmlTable::Header> kSizeCostHeaders(const QString& first, const QString& width = {})
+QList<HtmlTable::Header> sizeCostHeaders(const QString& first, const QString& width = {})
 {
     return {{first, width}, {QStringLiteral("размер"), {}}, {QStringLiteral("рубли"), {}}};
 }
@@ -77,7 +77,7 @@ Table webByLabel(const QString& title, const QString& header, const QString& col
 {
     Table t;
     t.spec.titleHtml = blueHeading(title);
-    t.spec.headers = kSizeCostHeaders(header);
+    t.spec.headers = sizeCostHeaders(header);
     t.spec.cells = {{Shows::Field, column},
                     {Shows::Megabytes, {}, code, LinkValue::Field, column},
                     {Shows::Cost}};
@@ -99,7 +99,7 @@ QList<Table> webSummaryTables(const ReportRequest& r)
     if (r.sections[2]) {
         Table t;
         t.spec.titleHtml = blueHeading(QStringLiteral(" Анализ по месяцам за период:"));
-        t.spec.headers = kSizeCostHeaders(QStringLiteral("месяц"));
+        t.spec.headers = sizeCostHeaders(QStringLiteral("месяц"));
         t.spec.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
         t.spec.fields = kWebFields;
         t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Sizes) AS Sizes FROM http");
@@ -146,20 +146,32 @@ Table webSiteAnalysis(const QString& site, const ReportRequest& r)
     return t;
 }
 
-Table webDays(const QString& monthPattern, const ReportRequest& r)
+// Traffic per day of the month a pattern names (the whole month, whatever
+// the period): one family for web and mail, the mail table adding counts.
+Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers, const TableFields& fields, const QString& sums, const QString& table,
+                  const SqlFilter& filter)
 {
     Table t;
-    t.spec.titleHtml = blueHeading(QStringLiteral("Интернет трафик по дням:"));
-    t.spec.headers = kSizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%"));
+    t.spec.titleHtml = blueHeading(title);
+    t.spec.headers = headers;
     t.spec.cells = {{Shows::DayLabel}, {Shows::Megabytes}, {Shows::Cost}};
-    t.spec.fields = kWebFields;
+    if (!fields.count.isEmpty())
+        t.spec.cells.insert(1, {Shows::Count});
+    t.spec.fields = fields;
     t.spec.fields.month = QStringLiteral("mounths");
-    t.spec.skipEmpty = true;
     t.spec.totals = Totals::TwoDecimals;
     t.spec.lineBreak = false;
-    t.select = QStringLiteral("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, Sum(Sizes) AS Sizes FROM http");
-    t.filter = likeFilter(QStringLiteral("datatimes"), monthPattern, true) && siteExclusion(r);
+    t.select = QLatin1String("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, ") + sums + QLatin1String(" FROM ") + table;
+    t.filter = filter;
     t.tail = QStringLiteral(" GROUP BY Day(Datka), Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka), Day(Datka)");
+    return t;
+}
+
+Table webDays(const QString& monthPattern, const ReportRequest& r)
+{
+    Table t = daysOfMonth(QStringLiteral("Интернет трафик по дням:"), sizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%")), kWebFields,
+                          QStringLiteral("Sum(Sizes) AS Sizes"), QStringLiteral("http"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && siteExclusion(r));
+    t.spec.skipEmpty = true;
     return t;
 }
 
@@ -269,18 +281,10 @@ Table mailCorrespondents(const QString& lead, const QString& between, const QStr
 Table mailDays(const QString& direction, const QString& monthPattern)
 {
     const int tip = direction.toInt();
-    Table t;
-    t.spec.titleHtml = blueHeading((tip == 1 ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"));
-    t.spec.headers = countHeaders(QStringLiteral("месяц"), QStringLiteral("50%"));
-    t.spec.cells = {{Shows::DayLabel}, {Shows::Count}, {Shows::Megabytes}, {Shows::Cost}};
-    t.spec.fields = kMailFields;
-    t.spec.fields.month = QStringLiteral("mounths");
+    Table t = daysOfMonth((tip == 1 ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"),
+                          countHeaders(QStringLiteral("месяц"), QStringLiteral("50%")), kMailFields, QStringLiteral("Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail"),
+                          QStringLiteral("mail"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && tipFilter(tip));
     t.spec.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
-    t.spec.totals = Totals::TwoDecimals;
-    t.spec.lineBreak = false;
-    t.select = QStringLiteral("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail FROM mail");
-    t.filter = likeFilter(QStringLiteral("datatimes"), monthPattern, true) && tipFilter(tip);
-    t.tail = QStringLiteral(" GROUP BY Day(Datka), Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka), Day(Datka)");
     return t;
 }
 
