@@ -1,0 +1,237 @@
+#include "ScriptedDialogs.h"
+
+#include "settings/IniFile.h"
+#include "store/Database.h"
+#include "support/TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zarvum;
+using namespace zarvum::test;
+
+namespace {
+
+const QString kLastRecord = QStringLiteral("Последняя запись в базу: ");
+const QString kResumeQuestion = QStringLiteral("Выполнить докачку соответственно выбранному типу?");
+
+// The controls of one log's group on the settings page.
+struct LogControls {
+    const char* path;
+    const char* choose;
+    const char* load;
+    const char* bar;
+    const char* label;
+    const char* clear;
+    const char* pathKey;
+    const char* timeKey;
+    const char* positionKey;
+    const char* table;
+    const char* otherTable;
+};
+
+const LogControls kWeb{"PatchHttp", "SelPatchHttp", "LoadHttp", "ProgressBar1", "EndTextHttp", "ClearWinroute", "PatchHttp",
+                       "EndTimeHttp", "EndHttp", "http", "mail"};
+const LogControls kMail{"PatchMail", "SelPatchMail", "LoadMail", "ProgressBar2", "EndTextMail", "ClearMail", "PatchMail",
+                        "EndTimeMail", "EndMail", "mail", "http"};
+
+const LogControls& controlsOf(bool mail)
+{
+    return mail ? kMail : kWeb;
+}
+
+QByteArray webLog(int lines)
+{
+    QByteArray log;
+    for (int i = 0; i < lines; ++i)
+        log += "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\r\n";
+    return log;
+}
+
+QByteArray mailLog(int lines)
+{
+    QByteArray log;
+    for (int i = 0; i < lines; ++i)
+        log += "[18/Apr/2006 12:34:56] SMTP: from: <user1>, to: <user2>, size: 2048, client-host: 192.168.0.20\r\n";
+    return log;
+}
+
+qint64 rowsIn(Database& db, const QString& table)
+{
+    RowSet rows = db.select("SELECT COUNT(*) AS n FROM " + table);
+    rows.next();
+    return rows.number("n");
+}
+
+} // namespace
+
+class TstLogButtons : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void chooseLogFile_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("web") << false << "/logs/http.log"
+                             << "/logs/http.log"
+                             << "/logs/http.log";
+        QTest::newRow("web, blanks trimmed when stored") << false << "  /logs/my http.log "
+                                                         << "  /logs/my http.log "
+                                                         << "/logs/my http.log";
+        QTest::newRow("mail") << true << "/logs/mail.log"
+                              << "/logs/mail.log"
+                              << "/logs/mail.log";
+        QTest::newRow("cancelled") << false << ""
+                                   << "typed by hand"
+                                   << "stored before";
+    }
+    void chooseLogFile()
+    {
+        QFETCH(bool, mail);
+        QFETCH(QString, chosen);
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        const LogControls& c = controlsOf(mail);
+        WindowFixture f;
+        WriteIniString(f.iniPath, "setup", c.pathKey, "stored before");
+        auto window = f.open();
+        control<QLineEdit>(window.get(), c.path)->setText("typed by hand");
+        f.dialogs.fileToChoose = chosen;
+        control<QPushButton>(window.get(), c.choose)->click();
+        QCOMPARE(f.dialogs.fileDialogs.value(0), QStringLiteral("Выберите файл с объявлениями"));
+        QVERIFY(f.dialogs.fileDialogs.value(1).contains("*.log"));
+        QCOMPARE(control<QLineEdit>(window.get(), c.path)->text(), field);
+        QCOMPARE(ReadIniString(f.iniPath, "setup", c.pathKey), stored);
+    }
+
+    void loadRefusesAPathThatIsNoFile_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty path") << false << "";
+        QTest::newRow("blank path") << true << "   ";
+        QTest::newRow("missing file") << false << "missing.log";
+        QTest::newRow("a folder") << true << ".";
+    }
+    void loadRefusesAPathThatIsNoFile()
+    {
+        QFETCH(bool, mail);
+        QFETCH(QString, path);
+        const LogControls& c = controlsOf(mail);
+        WindowFixture f;
+        auto window = f.open();
+        const QString before = control<QLabel>(window.get(), c.label)->text();
+        control<QLineEdit>(window.get(), c.path)->setText(path.trimmed().isEmpty() ? path : f.dir.filePath(path));
+        control<QPushButton>(window.get(), c.load)->click();
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY(!f.dialogs.errors.first().isEmpty());
+        QCOMPARE(f.dialogs.questions, QStringList()); // refused before the question
+        QCOMPARE(control<QLabel>(window.get(), c.label)->text(), before);
+        QCOMPARE(rowsIn(window->database(), c.table), 0);
+    }
+
+    void loadStoresTheLog_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<bool>("resume");
+        QTest::newRow("web, resumed") << false << true;
+        QTest::newRow("web, every line") << false << false;
+        QTest::newRow("mail, resumed") << true << true;
+        QTest::newRow("mail, every line") << true << false;
+    }
+    void loadStoresTheLog()
+    {
+        QFETCH(bool, mail);
+        QFETCH(bool, resume);
+        const LogControls& c = controlsOf(mail);
+        WindowFixture f;
+        const int lines = 3000;
+        const QString log = writeFile(f.dir, "server.log", mail ? mailLog(lines) : webLog(lines));
+        auto window = f.open();
+        control<QLineEdit>(window.get(), c.path)->setText(" " + log + " ");
+        f.dialogs.answers = {resume};
+
+        // Looked at while the import runs: it keeps the window painted by
+        // handling events, so this runs in the middle of it.
+        bool loadEnabledDuring = true;
+        bool closedDuring = true;
+        bool importingDuring = false;
+        QMetaObject::invokeMethod(
+            window.get(),
+            [&] {
+                importingDuring = window->isImporting();
+                loadEnabledDuring = control<QPushButton>(window.get(), c.load)->isEnabled();
+                closedDuring = window->close();
+            },
+            Qt::QueuedConnection);
+        window->show();
+        control<QPushButton>(window.get(), c.load)->click();
+
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(f.dialogs.questions, QStringList{kResumeQuestion});
+        QVERIFY(importingDuring);
+        QVERIFY(!loadEnabledDuring);
+        QVERIFY(!closedDuring);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isImporting());
+
+        QCOMPARE(rowsIn(window->database(), c.table), lines);
+        QCOMPARE(rowsIn(window->database(), c.otherTable), 0);
+        const QString endTime = ReadIniString(f.iniPath, "setup", c.timeKey);
+        QVERIFY(endTime.startsWith("18/Apr/2006"));
+        QCOMPARE(control<QLabel>(window.get(), c.label)->text(), kLastRecord + endTime);
+        QCOMPARE(f.dialogs.infos.size(), 1);
+        QCOMPARE(control<QProgressBar>(window.get(), c.bar)->value(), 0);
+        QCOMPARE(control<QProgressBar>(window.get(), c.bar)->maximum(), 1000);
+        QVERIFY(control<QPushButton>(window.get(), c.load)->isEnabled());
+        // The history buttons come back as they were, not all enabled.
+        QVERIFY(!control<QPushButton>(window.get(), "BackHist")->isEnabled());
+    }
+
+    void clearAsksFirst_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("web, No") << false << false;
+        QTest::newRow("web, Yes") << false << true;
+        QTest::newRow("mail, No") << true << false;
+        QTest::newRow("mail, Yes") << true << true;
+    }
+    void clearAsksFirst()
+    {
+        QFETCH(bool, mail);
+        QFETCH(bool, answer);
+        const LogControls& c = controlsOf(mail);
+        WindowFixture f;
+        WriteIniString(f.iniPath, "setup", c.timeKey, "18/Apr/2006:12:34:56");
+        WriteIniString(f.iniPath, "setup", c.positionKey, "7");
+        auto window = f.open();
+        Database& db = window->database();
+        db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES "
+                   "('18/Apr/2006:12:34:56', '18.04.2006', 1145318400, '10.0.0.1', 'u', 'http://a/', 'http://a', 1)");
+        db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp) VALUES "
+                   "(1, '18/Apr/2006 12:34:56', '18.04.2006', 1145318400, 'a', 'b', 1, '')");
+        const QString before = control<QLabel>(window.get(), c.label)->text();
+        QCOMPARE(before, kLastRecord + "18/Apr/2006:12:34:56");
+
+        f.dialogs.answers = {answer};
+        control<QPushButton>(window.get(), c.clear)->click();
+        QCOMPARE(f.dialogs.questions, QStringList{mail ? "Очистить загруженную базу данных Mail?" : "Очистить загруженную базу данных HTTP?"});
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(rowsIn(db, c.table), answer ? 0 : 1);
+        QCOMPARE(rowsIn(db, c.otherTable), 1);
+        QCOMPARE(ReadIniString(f.iniPath, "setup", c.positionKey), answer ? "0" : "7");
+        QCOMPARE(ReadIniString(f.iniPath, "setup", c.timeKey), answer ? "" : "18/Apr/2006:12:34:56");
+        QCOMPARE(control<QLabel>(window.get(), c.label)->text(), answer ? kLastRecord : before);
+    }
+};
+
+QTEST_MAIN(TstLogButtons)
+#include "tst_LogButtons.moc"
