@@ -1,0 +1,481 @@
+#include "import/LogImport.h"
+
+#include "common/Error.h"
+#include "settings/IniFile.h"
+#include "store/Database.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace zarvum;
+
+Q_DECLARE_METATYPE(zarvum::LogKind)
+Q_DECLARE_METATYPE(zarvum::ResumeMethod)
+
+namespace {
+
+// One line of either log for user `user` at 12:00:<second> of the given day.
+// The user (HTTP) or sender (mail) tells which line a stored row came from.
+QByteArray logLine(LogKind kind, const QByteArray& user, int second, int day = 18)
+{
+    const QByteArray dd = QByteArray::number(day).rightJustified(2, '0');
+    const QByteArray ss = QByteArray::number(second).rightJustified(2, '0');
+    if (kind == LogKind::Web)
+        return "192.168.0.15 - " + user + " [" + dd + "/Apr/2006:12:00:" + ss + " +0400] \"GET http://intranet/" + user + " HTTP/1.1\" 200 100 0\n";
+    return "[" + dd + "/Apr/2006 12:00:" + ss + "] SMTP: from: <" + user + ">, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\n";
+}
+
+// Lines u<from> .. u<to>, user i written at second i.
+QByteArray lines(LogKind kind, int from, int to)
+{
+    QByteArray out;
+    for (int i = from; i <= to; ++i)
+        out += logLine(kind, "u" + QByteArray::number(i), i);
+    return out;
+}
+
+QString who(LogKind kind)
+{
+    return kind == LogKind::Web ? QStringLiteral("Users") : QStringLiteral("FromMail");
+}
+QString table(LogKind kind)
+{
+    return kind == LogKind::Web ? QStringLiteral("http") : QStringLiteral("mail");
+}
+QString keyPrefix(LogKind kind)
+{
+    return kind == LogKind::Web ? QStringLiteral("EndHttp") : QStringLiteral("EndMail");
+}
+QString timeKey(LogKind kind)
+{
+    return kind == LogKind::Web ? QStringLiteral("EndTimeHttp") : QStringLiteral("EndTimeMail");
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString iniPath = dir.filePath("kerio.ini");
+    QString logPath = dir.filePath("server.log");
+    Database db{dir.filePath("zedezi.mdb")};
+
+    void writeLog(const QByteArray& bytes) { test::writeFile(dir, "server.log", bytes); }
+
+    ImportSummary import(LogKind kind, ResumeMethod method, bool resume, const ImportProgress& progress = {})
+    {
+        ImportOptions o;
+        o.kind = kind;
+        o.path = logPath;
+        o.method = method;
+        o.resume = resume;
+        return runImport(db, iniPath, o, progress);
+    }
+
+    // The users (senders) of all stored rows, sorted.
+    QStringList stored(LogKind kind)
+    {
+        QStringList out;
+        RowSet rows = db.select(QStringLiteral("SELECT %1 AS who FROM %2").arg(who(kind), table(kind)));
+        while (rows.next())
+            out.append(rows.text("who"));
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    QString key(const QString& name) { return ReadIniString(iniPath, "setup", name); }
+};
+
+QStringList users(std::initializer_list<int> numbers)
+{
+    QStringList out;
+    for (int n : numbers)
+        out.append(QStringLiteral("u%1").arg(n));
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+class TstLogImport : public QObject {
+    Q_OBJECT
+private slots:
+    void workedExamples_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QStringList>("row");
+
+        QTest::newRow("http") << LogKind::Web
+                              << QByteArray("192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\n")
+                              << QStringList{"18/Apr/2006:12:34:56", "18.04.2006", "1145318400", "192.168.0.15", "user1", "http://intranet/news/today.html", "http://intranet", "5120"};
+        QTest::newRow("smtp") << LogKind::Mail
+                              << QByteArray("[18/Apr/2006 12:34:56] SMTP: from: <user1>, to: <user2>, size: 2048, client-host: 192.168.0.20\n")
+                              << QStringList{"2", "18/Apr/2006 12:34:56", "18.04.2006", "1145318400", "user1", "user2", "2048", "192.168.0.20", "1"};
+        QTest::newRow("pop3") << LogKind::Mail
+                              << QByteArray("[18/Apr/2006 12:34:56] POP3: from: <user1>, to: <user2>, size: 2048, client-host: 192.168.0.20\n")
+                              << QStringList{"1", "18/Apr/2006 12:34:56", "18.04.2006", "1145318400", "user1", "user2", "2048", "", "1"};
+        QTest::newRow("http windows-1251 user and quotes") << LogKind::Web
+                                                           << QByteArray("10.0.0.7 - \xc8\xe2\xe0\xed [01/Jan/2007:00:00:01 +0300] \"CONNECT o'k.ru:443 HTTP/1.0\" 200 3221225472 0\r\n")
+                                                           << QStringList{"01/Jan/2007:00:00:01", "01.01.2007", "1167609600", "10.0.0.7", "Иван", "o'k.ru:443", "o'k.ru:443", "3221225472"};
+        QTest::newRow("http utf-8 user") << LogKind::Web
+                                         << QByteArray("10.0.0.7 - \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd [31/Dec/2006:23:59:59 +0300] \"GET http://a.ru HTTP/2\" 200 1 0\n")
+                                         << QStringList{"31/Dec/2006:23:59:59", "31.12.2006", "1167523200", "10.0.0.7", "Иван", "http://a.ru", "http://a.ru", "1"};
+        QTest::newRow("mail windows-1251 sender, quote kept") << LogKind::Mail
+                                                              << QByteArray("[05/May/2006 08:00:00] SMTP: from: <\xef\xe5\xf2\xf0'\xee\xe2@x.ru>, to: <a'b@y.ru>, size: 10, Sender-Host: 127.0.0.1, SSL: yes\n")
+                                                              << QStringList{"2", "05/May/2006 08:00:00", "05.05.2006", "1146787200", "петр'ов@x.ru", "a'b@y.ru", "10", "127.0.0.1", "1"};
+    }
+    void workedExamples()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(QByteArray, line);
+        QFETCH(QStringList, row);
+        Fixture f;
+        f.writeLog(line);
+        const ImportSummary s = f.import(kind, ResumeMethod::Time, false);
+        QCOMPARE(s.stored, 1);
+        QCOMPARE(s.skipped, 0);
+        const QString columns = kind == LogKind::Web ? QStringLiteral("datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes")
+                                                     : QStringLiteral("tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp,Kolvo");
+        RowSet rows = f.db.select(QStringLiteral("SELECT %1 FROM %2").arg(columns, table(kind)));
+        QVERIFY(rows.next());
+        QStringList got;
+        for (const QString& c : columns.split(','))
+            got.append(rows.text(c));
+        QCOMPARE(got, row);
+        QVERIFY(!rows.next());
+    }
+
+    void sizesAreNumbers()
+    {
+        // Sizes and day stamps are stored as numbers, so sums and period
+        // comparisons are numeric and 64-bit.
+        Fixture f;
+        f.writeLog(logLine(LogKind::Web, "a", 1).replace(" 200 100 ", " 200 3221225472 ") + logLine(LogKind::Web, "a", 2).replace(" 200 100 ", " 200 3221225472 "));
+        f.import(LogKind::Web, ResumeMethod::Time, false);
+        RowSet rows = f.db.select("SELECT Sum(Sizes) AS s, typeof(UDatka) AS t FROM http WHERE UDatka > ?", {"1145000000"});
+        QVERIFY(rows.next());
+        QCOMPARE(rows.number("s"), qint64(6442450944));
+        QCOMPARE(rows.text("t"), QStringLiteral("integer"));
+    }
+
+    void readingModel_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<qint64>("skipped");
+
+        const QByteArray a = logLine(LogKind::Web, "a", 1);
+        const QByteArray b = logLine(LogKind::Web, "b", 2);
+        QByteArray crlf = a;
+        crlf.replace("\n", "\r\n");
+        QByteArray loneCr = b;
+        loneCr.replace(" - b [", " - b\r2 [");
+        QTest::newRow("cr lf") << (crlf + crlf) << QStringList{"a", "a"} << qint64(0);
+        QTest::newRow("lone cr inside a line") << loneCr << QStringList{"b2"} << qint64(0);
+        QTest::newRow("ctrl-z ends the file") << (a + "\x1a" + b + "garbage\n") << QStringList{"a"} << qint64(0);
+        QTest::newRow("line cut by ctrl-z is whole") << (a + b.chopped(1) + "\x1a\n") << QStringList{"a", "b"} << qint64(0);
+        QTest::newRow("unfinished last line waits") << (a + b.chopped(1)) << QStringList{"a"} << qint64(0);
+        QTest::newRow("empty and garbage lines") << (a + "\n" + "hello\n" + b) << QStringList{"a", "b"} << qint64(2);
+    }
+    void readingModel()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, users);
+        QFETCH(qint64, skipped);
+        Fixture f;
+        f.writeLog(bytes);
+        const ImportSummary s = f.import(LogKind::Web, ResumeMethod::Offset, false);
+        QCOMPARE(f.stored(LogKind::Web), users);
+        QCOMPARE(s.skipped, skipped);
+    }
+
+    void resume_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::addColumn<ResumeMethod>("method");
+        QTest::addColumn<QByteArray>("first");     // the file at a first import answered No; none when null
+        QTest::addColumn<QStringList>("keys");     // settings written before the second import
+        QTest::addColumn<QByteArray>("second");    // the file at the second import
+        QTest::addColumn<bool>("resume");          // the answer at the second import
+        QTest::addColumn<QStringList>("expected"); // every stored row after both imports
+
+        for (const LogKind kind : {LogKind::Web, LogKind::Mail}) {
+            const QString k = kind == LogKind::Web ? QStringLiteral("http: ") : QStringLiteral("mail: ");
+            const QString pos = keyPrefix(kind);
+            const QString offset = pos + QStringLiteral("Offset");
+            const QString time = timeKey(kind);
+            auto L = [kind](int from, int to) { return lines(kind, from, to); };
+            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(k + name)); };
+            const QByteArray none;
+            const auto O = ResumeMethod::Offset;
+            const auto T = ResumeMethod::Time;
+
+            *row("offset yes, grown file: the old last block is not stored again") << kind << O << L(1, 3) << QStringList{} << L(1, 5) << true << users({1, 2, 3, 4, 5});
+            *row("offset yes, unchanged file") << kind << O << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
+            *row("offset yes, rotated shorter file") << kind << O << L(1, 5) << QStringList{} << L(6, 6) << true << users({1, 2, 3, 4, 5, 6});
+            *row("offset yes, unfinished last line") << kind << O << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
+            *row("offset yes, fresh settings") << kind << O << none << QStringList{} << L(1, 3) << true << users({1, 2, 3});
+            *row("offset yes, old settings with blocks only") << kind << O << none << QStringList{pos + "=1"} << L(1, 5) << true << users({2, 3, 4, 5});
+            *row("offset yes, cleared offset falls back to blocks") << kind << O << L(1, 3) << QStringList{offset + "=", pos + "=0"} << L(1, 4) << true << users({1, 1, 2, 2, 3, 3, 4});
+            *row("offset no") << kind << O << L(1, 3) << QStringList{} << L(1, 4) << false << users({1, 1, 2, 2, 3, 3, 4});
+            *row("offset no, file shorter than a block") << kind << O << none << QStringList{} << L(1, 1) << false << users({1});
+            *row("time yes, grown file") << kind << T << L(1, 3) << QStringList{} << L(1, 5) << true << users({1, 2, 3, 4, 5});
+            *row("time yes, unchanged file") << kind << T << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
+            *row("time yes, empty stamp takes every line") << kind << T << L(1, 2) << QStringList{time + "="} << L(1, 3) << true << users({1, 1, 2, 2, 3});
+            *row("time yes, rotated log: lines dated later") << kind << T << L(1, 3) << QStringList{} << (L(0, 0) + L(4, 5)) << true << users({1, 2, 3, 4, 5});
+            *row("time yes, unfinished last line") << kind << T << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
+            *row("time yes, offset key ignored") << kind << T << L(1, 3) << QStringList{offset + "=0"} << L(1, 4) << true << users({1, 2, 3, 4});
+            *row("time no") << kind << T << L(1, 3) << QStringList{} << L(1, 4) << false << users({1, 1, 2, 2, 3, 3, 4});
+        }
+    }
+    void resume()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(ResumeMethod, method);
+        QFETCH(QByteArray, first);
+        QFETCH(QStringList, keys);
+        QFETCH(QByteArray, second);
+        QFETCH(bool, resume);
+        QFETCH(QStringList, expected);
+
+        Fixture f;
+        if (!first.isNull()) {
+            f.writeLog(first);
+            f.import(kind, method, false);
+        }
+        for (const QString& kv : keys)
+            WriteIniString(f.iniPath, "setup", kv.section('=', 0, 0), kv.section('=', 1));
+        f.writeLog(second);
+        f.import(kind, method, resume);
+        QCOMPARE(f.stored(kind), expected);
+    }
+
+    void keysAfterImport_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::addColumn<QString>("lastStamp");
+        QTest::newRow("http") << LogKind::Web << QStringLiteral("18/Apr/2006:12:00:09");
+        QTest::newRow("mail") << LogKind::Mail << QStringLiteral("18/Apr/2006 12:00:09");
+    }
+    void keysAfterImport()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(QString, lastStamp);
+        Fixture f;
+        // Nine whole lines, a line of another kind, then one still being written.
+        const QByteArray whole = lines(kind, 1, 9) + "-- rotated --\n";
+        f.writeLog(whole + lines(kind, 10, 10).chopped(1));
+        const ImportSummary s = f.import(kind, ResumeMethod::Offset, true);
+        QCOMPARE(s.stored, 9);
+        QCOMPARE(s.endTime, lastStamp);
+        QCOMPARE(f.key(timeKey(kind)), lastStamp);
+        QCOMPARE(f.key(keyPrefix(kind) + "Offset"), QString::number(whole.size()));
+        QCOMPARE(f.key(keyPrefix(kind)), QString::number(whole.size() / 128));
+    }
+
+    void emptyFileWritesEmptyKeys()
+    {
+        Fixture f;
+        WriteIniString(f.iniPath, "setup", "EndTimeHttp", "18/Apr/2006:12:00:01");
+        f.writeLog({});
+        const ImportSummary s = f.import(LogKind::Web, ResumeMethod::Time, true);
+        QCOMPARE(s.stored, 0);
+        QCOMPARE(f.key("EndHttp"), QStringLiteral("0"));
+        QCOMPARE(f.key("EndTimeHttp"), QString());
+    }
+
+    void skippedLinesReported_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QString>("message");
+
+        const QByteArray web = logLine(LogKind::Web, "a", 1);
+        const QByteArray mail = logLine(LogKind::Mail, "a", 1);
+        QTest::newRow("http") << LogKind::Web << (web + "\n" + "garbage\n" + web + QByteArray(web).replace("Apr", "Foo")) << qint64(2)
+                              << QStringLiteral("Загружено строк: 2, пропущено: 3\nНомера пропущенных строк: 2, 3, 5");
+        // Other markers and lines without both addresses are not log lines of
+        // interest, not faults: only a bad date is counted.
+        QTest::newRow("mail") << LogKind::Mail
+                              << (mail + "[18/Apr/2006 12:00:01] DSN:  from: <a>, to: <b>, size: 1\n" + QByteArray(mail).replace("<a>", "<NULL>") + "\n" + QByteArray(mail).replace("18/Apr", "31/Apr"))
+                              << qint64(1) << QStringLiteral("Загружено строк: 1, пропущено: 1\nНомера пропущенных строк: 5");
+        QTest::newRow("nothing skipped") << LogKind::Web << web << qint64(1) << QStringLiteral("Загружено строк: 1, пропущено: 0");
+        QTest::newRow("many skipped") << LogKind::Web << (web + QByteArray("x\n").repeated(12)) << qint64(1)
+                                      << QStringLiteral("Загружено строк: 1, пропущено: 12\nНомера пропущенных строк: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 и другие");
+    }
+    void skippedLinesReported()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, stored);
+        QFETCH(QString, message);
+        Fixture f;
+        f.writeLog(bytes);
+        const ImportSummary s = f.import(kind, ResumeMethod::Time, false);
+        QCOMPARE(s.stored, stored);
+        QCOMPARE(f.stored(kind).size(), stored);
+        QCOMPARE(importSummaryMessage(s), message);
+    }
+
+    void engineFailureRollsBack_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::newRow("http") << LogKind::Web;
+        QTest::newRow("mail") << LogKind::Mail;
+    }
+    void engineFailureRollsBack()
+    {
+        QFETCH(LogKind, kind);
+        Fixture f;
+        f.writeLog(lines(kind, 1, 3));
+        f.import(kind, ResumeMethod::Offset, true);
+        const QByteArray iniBefore = test::readFile(f.iniPath);
+
+        // The engine refuses the fifth row, as a full disk would.
+        f.db.execute(QStringLiteral("CREATE TRIGGER stopper BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM %1) >= 4 "
+                                    "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
+                         .arg(table(kind)));
+        f.writeLog(lines(kind, 1, 6));
+        try {
+            f.import(kind, ResumeMethod::Offset, true);
+            QFAIL("the import went through");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(f.logPath), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Строка 5")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("database or disk is full")), qPrintable(e.message()));
+        }
+        QCOMPARE(f.stored(kind), users({1, 2, 3}));
+        QCOMPARE(test::readFile(f.iniPath), iniBefore);
+
+        // Once the engine accepts rows again the same import resumes from the
+        // same point, without duplicates.
+        f.db.execute(QStringLiteral("DROP TRIGGER stopper"));
+        f.import(kind, ResumeMethod::Offset, true);
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6}));
+    }
+
+    void missingTableFails()
+    {
+        Fixture f;
+        f.writeLog(lines(LogKind::Web, 1, 2));
+        f.db.execute("DROP TABLE http");
+        f.db.execute("CREATE VIEW http AS SELECT 1 AS Users");
+        QVERIFY_THROWS_EXCEPTION(Error, f.import(LogKind::Web, ResumeMethod::Offset, false));
+        QCOMPARE(f.key("EndHttp"), QString());
+    }
+
+    void badStoredPosition_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("offset") << QStringLiteral("EndHttpOffset") << QStringLiteral("abc");
+        QTest::newRow("old blocks") << QStringLiteral("EndHttp") << QStringLiteral("12x");
+    }
+    void badStoredPosition()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Fixture f;
+        WriteIniString(f.iniPath, "setup", key, value);
+        f.writeLog(lines(LogKind::Web, 1, 2));
+        try {
+            f.import(LogKind::Web, ResumeMethod::Offset, true);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(value));
+        }
+        QVERIFY(f.stored(LogKind::Web).isEmpty());
+        QCOMPARE(f.key(key), value);
+        // The answer No does not need the position.
+        f.import(LogKind::Web, ResumeMethod::Offset, false);
+        QCOMPARE(f.stored(LogKind::Web), QStringList({"u1", "u2"}));
+    }
+
+    void checkLogFileNamesThePath_data()
+    {
+        QTest::addColumn<QString>("name"); // relative to the temporary folder; "" for an empty path
+        QTest::addColumn<QString>("words");
+        QTest::newRow("empty path") << QString() << QStringLiteral("Не указан путь");
+        QTest::newRow("blank path") << QStringLiteral(" ") << QStringLiteral("Не указан путь");
+        QTest::newRow("missing file") << QStringLiteral("none.log") << QStringLiteral("не найден");
+        QTest::newRow("folder") << QStringLiteral("sub") << QStringLiteral("папка");
+    }
+    void checkLogFileNamesThePath()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, words);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("sub");
+        const QString path = name.trimmed().isEmpty() ? name : dir.filePath(name);
+        try {
+            checkLogFile(path);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(words), qPrintable(e.message()));
+            if (!name.trimmed().isEmpty())
+                QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+        }
+    }
+
+    void unreadableFile()
+    {
+        QTemporaryDir dir;
+        const QString path = test::writeFile(dir, "locked.log", "x\n");
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        QFile probe(path);
+        if (probe.open(QIODevice::ReadOnly))
+            QSKIP("this user reads files without permission (root)");
+        try {
+            checkLogFile(path);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("Нет доступа")), qPrintable(e.message()));
+        }
+    }
+
+    void clearLogResetsOneLog()
+    {
+        Fixture f;
+        f.writeLog(lines(LogKind::Web, 1, 2));
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
+        f.writeLog(lines(LogKind::Mail, 1, 2));
+        f.import(LogKind::Mail, ResumeMethod::Offset, true);
+        const QString mailOffset = f.key("EndMailOffset");
+        QVERIFY(!mailOffset.isEmpty());
+
+        clearLog(f.db, f.iniPath, LogKind::Web);
+        QVERIFY(f.stored(LogKind::Web).isEmpty());
+        QCOMPARE(f.key("EndHttp"), QStringLiteral("0"));
+        QCOMPARE(f.key("EndTimeHttp"), QString());
+        QCOMPARE(f.key("EndHttpOffset"), QString());
+        QCOMPARE(f.stored(LogKind::Mail), users({1, 2}));
+        QCOMPARE(f.key("EndMailOffset"), mailOffset);
+
+        // After the clear a resumed import takes the whole file again.
+        f.writeLog(lines(LogKind::Web, 1, 2));
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
+        QCOMPARE(f.stored(LogKind::Web), users({1, 2}));
+    }
+
+    void progressRunsToTheEnd()
+    {
+        Fixture f;
+        const QByteArray bytes = lines(LogKind::Web, 1, 50).repeated(40); // about 200 KB
+        f.writeLog(bytes);
+        QList<qint64> seen;
+        f.import(LogKind::Web, ResumeMethod::Time, false, [&](qint64 done, qint64 total) {
+            QCOMPARE(total, qint64(bytes.size()));
+            seen.append(done);
+        });
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QVERIFY(seen.size() > 1); // the window gets a chance to paint while reading
+        QCOMPARE(seen.last(), qint64(bytes.size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLogImport)
+#include "tst_LogImport.moc"
