@@ -838,10 +838,14 @@ void TForm1::setImporting(bool importing)
             if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
                 qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTabBar*>(w) ||
                 qobject_cast<QTextBrowser*>(w)) {
-                m_enabledBeforeImport.insert(w, w->isEnabled());
-                w->setEnabled(false);
+                // The control's own switch, not isEnabled(): a part of a
+                // control already switched off (the editor of a date picker)
+                // would otherwise come back switched off.
+                m_enabledBeforeImport.insert(w, !w->testAttribute(Qt::WA_Disabled));
             }
         }
+        for (auto it = m_enabledBeforeImport.cbegin(); it != m_enabledBeforeImport.cend(); ++it)
+            it.key()->setEnabled(false);
     } else {
         for (auto it = m_enabledBeforeImport.cbegin(); it != m_enabledBeforeImport.cend(); ++it)
             it.key()->setEnabled(it.value());

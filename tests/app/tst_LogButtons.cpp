@@ -59,6 +59,15 @@ QByteArray mailLog(int lines)
     return log;
 }
 
+// "name:1" for every enabled widget, "name:0" for the others, in tree order.
+QStringList enabledStates(QWidget* window)
+{
+    QStringList states;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        states << w->metaObject()->className() + QStringLiteral("/") + w->objectName() + (w->isEnabled() ? ":1" : ":0");
+    return states;
+}
+
 qint64 rowsIn(Database& db, const QString& table)
 {
     RowSet rows = db.select("SELECT COUNT(*) AS n FROM " + table);
@@ -172,6 +181,7 @@ private slots:
             },
             Qt::QueuedConnection);
         window->show();
+        const QStringList enabledBefore = enabledStates(window.get());
         control<QPushButton>(window.get(), c.load)->click();
 
         QCOMPARE(f.dialogs.errors, QStringList());
@@ -191,7 +201,9 @@ private slots:
         QCOMPARE(control<QProgressBar>(window.get(), c.bar)->value(), 0);
         QCOMPARE(control<QProgressBar>(window.get(), c.bar)->maximum(), 1000);
         QVERIFY(control<QPushButton>(window.get(), c.load)->isEnabled());
-        // The history buttons come back as they were, not all enabled.
+        // Every control comes back as it was, the parts of the date pickers
+        // too; the history buttons stay disabled.
+        QCOMPARE(enabledStates(window.get()), enabledBefore);
         QVERIFY(!control<QPushButton>(window.get(), "BackHist")->isEnabled());
     }
 
