@@ -1,0 +1,154 @@
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zarvum;
+
+namespace {
+
+QString cliPath()
+{
+    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/cli/zarvum-cli");
+}
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QTemporaryDir& dir, QStringList args)
+{
+    args << "--db" << dir.filePath("zedezi.mdb") << "--ini" << dir.filePath("kerio.ini");
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(cliPath(), args);
+    if (!p.waitForFinished(120000))
+        qFatal("zarvum-cli did not finish");
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+const QByteArray kHttpLog =
+    "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\n"
+    "this is not a log line\n"
+    "192.168.0.16 - user2 [19/Apr/2006:08:00:00 +0400] \"GET http://example.com/a HTTP/1.1\" 200 1048576 0\n";
+
+} // namespace
+
+class TstCli : public QObject {
+    Q_OBJECT
+private slots:
+    void wrongCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        const QStringList period = {"--from", "01.04.2006", "--to", "30.04.2006"};
+        QTest::newRow("no command") << QStringList{} << "не задана команда";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << "неизвестная команда";
+        QTest::newRow("unknown option") << (QStringList{"report", "web", "--colour"} + period) << "неизвестный параметр --colour";
+        QTest::newRow("bad date") << QStringList{"report", "web", "--from", "31.02.2006", "--to", "30.04.2006"} << "неверная дата «31.02.2006»";
+        QTest::newRow("missing date") << QStringList{"report", "web", "--from", "01.04.2006"} << "не задан параметр --to";
+        QTest::newRow("unknown section") << (QStringList{"report", "web", "--sections", "0,5"} + period) << "неизвестный раздел «5»";
+        QTest::newRow("unknown log type") << (QStringList{"report", "ftp"} + period) << "неизвестный тип лога «ftp»";
+        QTest::newRow("unknown link code") << (QStringList{"page", "web", "9user1"} + period) << "неизвестный код ссылки";
+        QTest::newRow("mail link on web") << (QStringList{"page", "web", "1box"} + period) << "относится к отчёту mail";
+        QTest::newRow("bad method") << QStringList{"import", "http", "x.log", "--method", "lines"} << "неизвестный способ докачки";
+    }
+    void wrongCommandLines()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const Run r = runCli(dir, args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.err.contains("Использование:"));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void helpGoesToStandardOutput()
+    {
+        QTemporaryDir dir;
+        const Run r = runCli(dir, {"--help"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.contains("zarvum-cli import http|mail FILE"));
+    }
+
+    void missingLogFileFailsWithoutTouchingAnything()
+    {
+        QTemporaryDir dir;
+        const Run r = runCli(dir, {"import", "http", dir.filePath("nosuch.log")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("nosuch.log"), qPrintable(r.err));
+        QVERIFY(!QFile::exists(dir.filePath("kerio.ini")));
+    }
+
+    void importReportsStoredAndSkippedLines()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        Run r = runCli(dir, {"import", "http", log, "--no-resume"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("Загружено строк: 2; пропущено: 1; последняя запись: 19/Apr/2006:08:00:00\n"));
+        QVERIFY2(r.err.contains("Пропущены строки: 2"), qPrintable(r.err));
+        // Not a terminal: no progress line.
+        QVERIFY(!r.err.contains("Загрузка:"));
+
+        // The same keys as the window writes; a resumed import of the unchanged
+        // file stores nothing more.
+        QVERIFY(test::readFile(dir.filePath("kerio.ini")).contains("EndTimeHttp=19/Apr/2006:08:00:00"));
+        r = runCli(dir, {"import", "http", log, "--method", "offset"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith("Загружено строк: 0;"), qPrintable(r.out));
+    }
+
+    void progressLineOnlyOnATerminal()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        // script(1) gives the command a pseudo terminal.
+        const QString command = QStringLiteral("'%1' import http '%2' --no-resume --db '%3' --ini '%4'")
+                                    .arg(cliPath(), log, dir.filePath("zedezi.mdb"), dir.filePath("kerio.ini"));
+        QProcess p;
+        p.start("script", {"-qec", command, "/dev/null"});
+        QVERIFY(p.waitForFinished(120000));
+        const QString all = QString::fromUtf8(p.readAll());
+        QVERIFY2(all.contains("Загрузка: 100%"), qPrintable(all));
+        QVERIFY(all.contains("Загружено строк: 2"));
+    }
+
+    void reportAndPageAreFramedPages()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        QCOMPARE(runCli(dir, {"import", "http", log, "--no-resume"}).exitCode, 0);
+        const QStringList period = {"--from", "01.04.2006", "--to", "30.04.2006"};
+
+        Run report = runCli(dir, QStringList{"report", "web", "--sections", "0"} + period);
+        QCOMPARE(report.exitCode, 0);
+        QVERIFY(report.out.startsWith("<html><body bgcolor=#ffffff>"));
+        QVERIFY(report.out.endsWith("</body></html>"));
+        QVERIFY(report.out.contains("user1"));
+        QVERIFY(report.out.contains("user2"));
+
+        // --users narrows the report; --out writes the same text to a file.
+        const QString outFile = dir.filePath("report.html");
+        QCOMPARE(runCli(dir, QStringList{"report", "web", "--sections", "0", "--users", "user2", "--out", outFile} + period).exitCode, 0);
+        const QString written = QString::fromUtf8(test::readFile(outFile));
+        QVERIFY(written.contains("user2"));
+        QVERIFY(!written.contains("user1"));
+
+        // A link as it stands in the report and its percent-encoded form open
+        // the same page.
+        const Run plain = runCli(dir, QStringList{"page", "web", "5user1"} + period);
+        const Run encoded = runCli(dir, QStringList{"page", "web", "5%75ser1"} + period);
+        QCOMPARE(plain.exitCode, 0);
+        QVERIFY(plain.out.contains("http://intranet"));
+        QCOMPARE(encoded.out, plain.out);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCli)
+#include "tst_Cli.moc"
