@@ -99,8 +99,9 @@ public:
     virtual QString insertStatement() const = 0;
     virtual QString tableName() const = 0;
     virtual bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const = 0;
-    // Parses the line and, for a line to store, binds its values.
-    virtual LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, LogDateTime& when) = 0;
+    // Parses the line and, for a line to store, binds its values and gives its
+    // date-time text and value.
+    virtual LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) = 0;
 };
 
 class HttpGrammar : public Grammar {
@@ -111,11 +112,12 @@ public:
     }
     QString tableName() const override { return QStringLiteral("http"); }
     bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return httpLineDateTime(line, text, when); }
-    LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, LogDateTime& when) override
+    LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) override
     {
         const LineVerdict verdict = parseHttpLine(line, m_record);
         if (verdict != LineVerdict::Store)
             return verdict;
+        text = m_record.dateTime;
         when = m_record.when;
         m_days.set(m_record.when);
         m_encoder.startLine(line);
@@ -144,11 +146,12 @@ public:
     }
     QString tableName() const override { return QStringLiteral("mail"); }
     bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return mailLineDateTime(line, text, when); }
-    LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, LogDateTime& when) override
+    LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) override
     {
         const LineVerdict verdict = parseMailLine(line, m_record);
         if (verdict != LineVerdict::Store)
             return verdict;
+        text = m_record.dateTime;
         when = m_record.when;
         m_days.set(m_record.when);
         m_encoder.startLine(line);
@@ -348,14 +351,24 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
                 break;
             }
 
-            if (grammar->dateTime(line.bytes, stampText, when) && stampText.size() <= qsizetype(lastStamp.size())) {
+            // The date-time text of the last line read is the next resume stamp,
+            // whether or not the line is stored.
+            LineVerdict verdict = LineVerdict::PassOver;
+            bool dated = false;
+            if (wanted) {
+                verdict = grammar->parseAndBind(line.bytes, insert, stampText, when);
+                dated = verdict == LineVerdict::Store;
+            }
+            if (!dated)
+                dated = grammar->dateTime(line.bytes, stampText, when);
+            if (dated && stampText.size() <= qsizetype(lastStamp.size())) {
                 std::memcpy(lastStamp.data(), stampText.data(), size_t(stampText.size()));
                 lastStampLength = stampText.size();
             }
             if (!wanted)
                 continue;
 
-            switch (grammar->parseAndBind(line.bytes, insert, when)) {
+            switch (verdict) {
             case LineVerdict::Store:
                 if (plan.kind == ResumePlan::LaterThan && when.key <= plan.key)
                     break;

@@ -1,0 +1,205 @@
+// Import speed: bench_import [--lines N] [--keep DIR]
+//
+// Writes a synthetic WinRoute HTTP log of N lines (1,000,000 by default),
+// imports it into a fresh database through runImport, and, on the same file in
+// the same run, through a bare reference loader (sqlite3 C API, one prepared
+// insert, one transaction, the same columns, no checks). Prints lines per
+// second of both, their ratio and the memory of the process during the import.
+#include "LogGenerator.h"
+
+#include "import/LogImport.h"
+#include "store/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace zarvum;
+using namespace zarvum::bench;
+
+namespace {
+
+// kB of a line of /proc/self/status ("VmRSS:", "VmHWM:"); 0 where there is none.
+qint64 procStatusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = f.readAll();
+    const qsizetype at = text.indexOf(field);
+    if (at < 0)
+        return 0;
+    return text.mid(at + qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+}
+
+void writeLog(const QString& path, qint64 lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    HttpLogGenerator generator(lines);
+    QByteArray chunk;
+    for (qint64 i = 0; i < lines; ++i) {
+        chunk += generator.nextLine();
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+}
+
+// The reference: what a loader that trusts its input does at the least. It
+// finds the fields by their delimiters without checking anything and inserts
+// the same eight columns with one prepared statement in one transaction.
+qint64 bareLoad(sqlite3* db, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)", -1, &st, nullptr) != SQLITE_OK)
+        qFatal("%s", sqlite3_errmsg(db));
+    static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    qsizetype have = 0;
+    qint64 rows = 0;
+    char datka[11] = "dd.mm.yyyy";
+    for (;;) {
+        const qint64 got = file.read(buffer.data() + have, buffer.size() - have);
+        if (got <= 0)
+            break;
+        have += got;
+        const char* p = buffer.constData();
+        const char* end = p + have;
+        for (;;) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+            if (!nl)
+                break;
+            const char* sp1 = static_cast<const char*>(std::memchr(p, ' ', size_t(nl - p)));
+            const char* open = static_cast<const char*>(std::memchr(p, '[', size_t(nl - p)));
+            const char* q1 = static_cast<const char*>(std::memchr(open, '"', size_t(nl - open)));
+            const char* urlBegin = static_cast<const char*>(std::memchr(q1, ' ', size_t(nl - q1))) + 1;
+            const char* q2 = static_cast<const char*>(std::memchr(urlBegin, '"', size_t(nl - urlBegin)));
+            const char* urlEnd = q2;
+            while (urlEnd > urlBegin && urlEnd[-1] != ' ')
+                --urlEnd;
+            --urlEnd;
+            const char* hostEnd = static_cast<const char*>(std::memchr(urlBegin + 8, '/', size_t(urlEnd - urlBegin - 8 > 0 ? urlEnd - urlBegin - 8 : 0)));
+            if (!hostEnd)
+                hostEnd = urlEnd;
+            const char* sizeBegin = q2 + 6;
+            qint64 size = 0;
+            for (const char* s = sizeBegin; *s >= '0' && *s <= '9'; ++s)
+                size = size * 10 + (*s - '0');
+            const char* d = open + 1;
+            std::memcpy(datka, d, 2);
+            const int month = int((std::strstr(months, QByteArray(d + 3, 3).constData()) - months) / 3 + 1);
+            datka[3] = char('0' + month / 10);
+            datka[4] = char('0' + month % 10);
+            std::memcpy(datka + 6, d + 7, 4);
+            const qint64 stamp = QDate(std::atoi(datka + 6), month, (d[0] - '0') * 10 + d[1] - '0').startOfDay(Qt::UTC).toSecsSinceEpoch();
+            sqlite3_bind_text(st, 1, d, 20, SQLITE_STATIC);
+            sqlite3_bind_text(st, 2, datka, 10, SQLITE_STATIC);
+            sqlite3_bind_int64(st, 3, stamp);
+            sqlite3_bind_text(st, 4, p, int(sp1 - p), SQLITE_STATIC);
+            sqlite3_bind_text(st, 5, sp1 + 3, int(open - 1 - (sp1 + 3)), SQLITE_STATIC);
+            sqlite3_bind_text(st, 6, urlBegin, int(urlEnd - urlBegin), SQLITE_STATIC);
+            sqlite3_bind_text(st, 7, urlBegin, int(hostEnd - urlBegin), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 8, size);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                qFatal("%s", sqlite3_errmsg(db));
+            sqlite3_reset(st);
+            ++rows;
+            p = nl + 1;
+        }
+        have = end - p;
+        std::memmove(buffer.data(), p, size_t(have));
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qint64 lines = 1000000;
+    QString keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--lines")
+            lines = args[i + 1].toLongLong();
+        else if (args[i] == "--keep")
+            keep = args[i + 1];
+    }
+    QTemporaryDir tmp;
+    const QString dir = keep.isEmpty() ? tmp.path() : keep;
+    QDir().mkpath(dir);
+    const QString logPath = dir + "/bench-http.log";
+    writeLog(logPath, lines);
+    const qint64 fileBytes = QFileInfo(logPath).size();
+    std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines), double(fileBytes) / 1048576.0);
+
+    // The reference loader, on a database made by the program itself so that
+    // both write into the same schema (and the same indexes, if any).
+    double bareRate = 0;
+    {
+        const QString dbPath = dir + "/bare.mdb";
+        QFile::remove(dbPath);
+        Database db(dbPath);
+        db.ensureOpen();
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 rows = bareLoad(db.nativeHandle(), logPath);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        bareRate = double(rows) / seconds;
+        std::printf("bare loader: %lld rows in %.2f s = %.0f lines/s\n", static_cast<long long>(rows), seconds, bareRate);
+    }
+
+    const QString iniPath = dir + "/kerio.ini";
+    QFile::remove(iniPath);
+    const QString dbPath = dir + "/zedezi.mdb";
+    QFile::remove(dbPath);
+    Database db(dbPath);
+    db.ensureOpen();
+    ImportOptions options;
+    options.kind = LogKind::Web;
+    options.path = logPath;
+    options.resume = false;
+    const qint64 rssBefore = procStatusKb("VmRSS:");
+    qint64 rssMax = rssBefore;
+    QList<qint64> rssAtQuarter;
+    int quarter = 1;
+    QElapsedTimer timer;
+    timer.start();
+    const ImportSummary summary = runImport(db, iniPath, options, [&](qint64 done, qint64 total) {
+        const qint64 rss = procStatusKb("VmRSS:");
+        rssMax = qMax(rssMax, rss);
+        while (quarter <= 4 && done * 4 >= total * quarter) {
+            rssAtQuarter.append(rss);
+            ++quarter;
+        }
+    });
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double rate = double(summary.linesRead) / seconds;
+    std::printf("runImport: %lld lines (%lld stored, %lld skipped) in %.2f s = %.0f lines/s\n", static_cast<long long>(summary.linesRead),
+                static_cast<long long>(summary.stored), static_cast<long long>(summary.skipped), seconds, rate);
+    std::printf("ratio runImport / bare loader: %.2f\n", rate / bareRate);
+    QStringList quarters;
+    for (qint64 kb : rssAtQuarter)
+        quarters.append(QString::number(double(kb) / 1024.0, 'f', 1));
+    std::printf("memory: RSS before import %.1f MB, at 25/50/75/100%% of the file %s MB, max during import %.1f MB, peak of the process %.1f MB\n",
+                double(rssBefore) / 1024.0, qPrintable(quarters.join('/')), double(rssMax) / 1024.0, double(procStatusKb("VmHWM:")) / 1024.0);
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Writes synthetic logs: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S]
+#include "LogGenerator.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+using namespace zarvum::bench;
+
+namespace {
+
+template <typename Generator>
+bool writeLog(const QString& path, qint64 lines, const GeneratorOptions& options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        return false;
+    }
+    Generator generator(lines, options);
+    QByteArray chunk;
+    for (qint64 i = 0; i < lines; ++i) {
+        chunk += generator.nextLine();
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    std::printf("%s: %lld lines, %lld bytes\n", qPrintable(path), static_cast<long long>(lines), static_cast<long long>(file.size()));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString http, mail;
+    qint64 lines = 100000;
+    GeneratorOptions options;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const QString value = i + 1 < args.size() ? args[i + 1] : QString();
+        if (a == "--http")
+            http = value, ++i;
+        else if (a == "--mail")
+            mail = value, ++i;
+        else if (a == "--lines")
+            lines = value.toLongLong(), ++i;
+        else if (a == "--seed")
+            options.seed = value.toULongLong(), ++i;
+        else {
+            std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S]\n");
+            return 2;
+        }
+    }
+    if (http.isEmpty() && mail.isEmpty()) {
+        std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S]\n");
+        return 2;
+    }
+    if (!http.isEmpty() && !writeLog<HttpLogGenerator>(http, lines, options))
+        return 1;
+    if (!mail.isEmpty() && !writeLog<MailLogGenerator>(mail, lines, options))
+        return 1;
+    return 0;
+}
