@@ -4,7 +4,8 @@
 // imports it into a fresh database through runImport, and, on the same file in
 // the same run, through a bare reference loader (sqlite3 C API, one prepared
 // insert, one transaction, the same columns, no checks). Prints lines per
-// second of both, their ratio and the memory of the process during the import.
+// second of both, their ratio and the memory of the process during the import;
+// then the lines per second of a mail log of N lines through runImport.
 #include "LogGenerator.h"
 
 #include "import/LogImport.h"
@@ -39,12 +40,13 @@ qint64 procStatusKb(const char* field)
     return text.mid(at + qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
 }
 
+template <typename Generator>
 void writeLog(const QString& path, qint64 lines)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(path));
-    HttpLogGenerator generator(lines);
+    Generator generator(lines);
     QByteArray chunk;
     for (qint64 i = 0; i < lines; ++i) {
         chunk += generator.nextLine();
@@ -147,7 +149,7 @@ int main(int argc, char** argv)
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
     QDir().mkpath(dir);
     const QString logPath = dir + "/bench-http.log";
-    writeLog(logPath, lines);
+    writeLog<HttpLogGenerator>(logPath, lines);
     const qint64 fileBytes = QFileInfo(logPath).size();
     std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines), double(fileBytes) / 1048576.0);
 
@@ -201,5 +203,17 @@ int main(int argc, char** argv)
         quarters.append(QString::number(double(kb) / 1024.0, 'f', 1));
     std::printf("memory: RSS before import %.1f MB, at 25/50/75/100%% of the file %s MB, max during import %.1f MB, peak of the process %.1f MB\n",
                 double(rssBefore) / 1024.0, qPrintable(quarters.join('/')), double(rssMax) / 1024.0, double(procStatusKb("VmHWM:")) / 1024.0);
+
+    // The mail log through the same engine, for comparison (no bare loader).
+    const QString mailPath = dir + "/bench-mail.log";
+    writeLog<MailLogGenerator>(mailPath, lines);
+    options.kind = LogKind::Mail;
+    options.path = mailPath;
+    timer.restart();
+    const ImportSummary mail = runImport(db, iniPath, options);
+    const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("runImport, mail log: %lld lines (%lld stored, %lld passed over) in %.2f s = %.0f lines/s\n", static_cast<long long>(mail.linesRead),
+                static_cast<long long>(mail.stored), static_cast<long long>(mail.linesRead - mail.stored - mail.skipped), mailSeconds,
+                double(mail.linesRead) / mailSeconds);
     return 0;
 }

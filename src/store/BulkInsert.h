@@ -16,9 +16,10 @@ class Database;
 // Database has begun; it opens none of its own.
 //
 // Text is bound as UTF-8 bytes. bindText keeps only a pointer: the bytes must
-// stay valid and unchanged until insert() returns (they are typically a view
-// into the line being imported). bindTextCopy lets the engine take a copy.
-// Parameters are numbered from 1, in the order of the "?" of the statement.
+// stay valid and unchanged until insert() has run (they are typically a view
+// into the line being imported), so every row binds all its values anew.
+// bindTextCopy lets the engine take its own copy. Parameters are numbered from
+// 1, in the order of the "?" of the statement.
 class BulkInsert {
 public:
     // Throws Error with the engine's message when the statement does not
@@ -32,9 +33,9 @@ public:
     void bindTextCopy(int index, QByteArrayView utf8);
     void bindInt64(int index, qint64 value);
 
-    // Runs the statement with the values bound so far and makes it ready for
-    // the next row (the bindings are kept until replaced). Throws Error with
-    // the engine's message when the engine refuses the row.
+    // Runs the statement with the values bound for this row and makes it ready
+    // for the next one. Throws Error with the engine's message when the engine
+    // refuses the row; the caller decides whether to roll back.
     void insert();
 
 private:
