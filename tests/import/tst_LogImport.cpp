@@ -38,6 +38,13 @@ QByteArray lines(LogKind kind, int from, int to)
     return out;
 }
 
+// The date-time text of the line logLine() writes at 12:00:<second>.
+QString stampOf(LogKind kind, int second)
+{
+    const QString separator = kind == LogKind::Web ? QStringLiteral(":") : QStringLiteral(" ");
+    return QStringLiteral("18/Apr/2006") + separator + QStringLiteral("12:00:%1").arg(second, 2, 10, QLatin1Char('0'));
+}
+
 QString who(LogKind kind)
 {
     return kind == LogKind::Web ? QStringLiteral("Users") : QStringLiteral("FromMail");
@@ -225,6 +232,8 @@ private slots:
             *row("time yes, unchanged file") << kind << T << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
             *row("time yes, empty stamp takes every line") << kind << T << L(1, 2) << QStringList{time + "="} << L(1, 3) << true << users({1, 1, 2, 2, 3});
             *row("time yes, rotated log: lines dated later") << kind << T << L(1, 3) << QStringList{} << (L(0, 0) + L(4, 5)) << true << users({1, 2, 3, 4, 5});
+            *row("time yes, after the first line with the stored stamp") << kind << T << L(1, 3) << QStringList{time + "=" + stampOf(kind, 2)} << (L(1, 4) + L(2, 2)) << true
+                                                                         << users({1, 2, 2, 3, 3, 4});
             *row("time yes, unfinished last line") << kind << T << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
             *row("time yes, offset key ignored") << kind << T << L(1, 3) << QStringList{offset + "=0"} << L(1, 4) << true << users({1, 2, 3, 4});
             *row("time no") << kind << T << L(1, 3) << QStringList{} << L(1, 4) << false << users({1, 1, 2, 2, 3, 3, 4});
