@@ -1,5 +1,6 @@
 #include "reports/ReportSection.h"
 
+#include "common/Error.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportRequest.h"
 #include "store/Database.h"
@@ -17,6 +18,36 @@ QString RowSetRows::text(const QString& field) const
 qint64 RowSetRows::number(const QString& field) const
 {
     return m_rows.number(field);
+}
+
+bool GroupedRowsReader::next()
+{
+    return ++m_row < m_rows.rows.size();
+}
+
+const QVariant& GroupedRowsReader::value(const QString& field) const
+{
+    for (qsizetype i = 0; i < m_rows.fields.size(); ++i) {
+        if (m_rows.fields[i].compare(field, Qt::CaseInsensitive) == 0)
+            return m_rows.rows[m_row][i];
+    }
+    throw Error(QStringLiteral("Поле «%1» не найдено в результате запроса").arg(field));
+}
+
+QString GroupedRowsReader::text(const QString& field) const
+{
+    const QVariant& v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 GroupedRowsReader::number(const QString& field) const
+{
+    const QVariant& v = value(field);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        return v.toLongLong();
+    return parseSize(v.toString());
 }
 
 double Prices::forDirection(const QString& direction)

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 #include <optional>
 
@@ -34,6 +36,29 @@ public:
 
 private:
     RowSet& m_rows;
+};
+
+// The result rows of a grouped statement computed in memory: field names and
+// the values of each row (a null QVariant where the statement gives NULL).
+struct GroupedRows {
+    QStringList fields;
+    QList<QVariantList> rows;
+};
+
+// Reads GroupedRows as a statement's rows are read.
+class GroupedRowsReader : public ReportRows {
+public:
+    explicit GroupedRowsReader(const GroupedRows& rows)
+        : m_rows(rows) {}
+    bool next() override;
+    QString text(const QString& field) const override;
+    qint64 number(const QString& field) const override;
+
+private:
+    const QVariant& value(const QString& field) const;
+
+    const GroupedRows& m_rows;
+    qsizetype m_row = -1;
 };
 
 // The prices of a request, read when the first cost is written (an unreadable

@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
+#include "reports/WebSummaryScan.h"
 #include "store/Database.h"
 #include "viewer/Html.h"
 
@@ -38,6 +39,7 @@ QString detailHeading(const QString& lead, const QString& value, const QString& 
 
 // One table from one statement.
 struct Table {
+    int section = -1; // the summary section it shows
     TableSpec spec;
     QString select; // up to FROM
     SqlFilter filter;
@@ -56,6 +58,16 @@ void runTables(QString& out, Database& db, const QList<Table>& tables, const Rep
     Prices prices(request);
     for (const Table& t : tables)
         runTable(out, db, t, prices, request.locale);
+}
+
+// The tables of the web summary from rows computed in one pass.
+void writeScanned(QString& out, const QList<Table>& tables, const std::array<GroupedRows, 4>& scanned, const ReportRequest& request)
+{
+    Prices prices(request);
+    for (const Table& t : tables) {
+        GroupedRowsReader rows(scanned[size_t(t.section)]);
+        writeTable(out, t.spec, rows, prices, request.locale);
+    }
 }
 
 QList<HtmlTable::Header> sizeCostHeaders(const QString& first, const QString& width = {})
@@ -92,12 +104,17 @@ QList<Table> webSummaryTables(const ReportRequest& r)
 {
     const SqlFilter filter = periodFilter(r.start, r.end) && userFilter(QStringLiteral("Users"), r.users) && siteExclusion(r);
     QList<Table> tables;
-    if (r.sections[0])
+    if (r.sections[0]) {
         tables << webByLabel(QStringLiteral(" Входящий web трафик по пользователям:"), QStringLiteral("пользователь"), QStringLiteral("Users"), QStringLiteral("5"), filter);
-    if (r.sections[1])
+        tables.back().section = 0;
+    }
+    if (r.sections[1]) {
         tables << webByLabel(QStringLiteral(" Входящий web трафик по IP адресам:"), QStringLiteral("IP адрес"), QStringLiteral("IPklient"), QStringLiteral("7"), filter);
+        tables.back().section = 1;
+    }
     if (r.sections[2]) {
         Table t;
+        t.section = 2;
         t.spec.titleHtml = blueHeading(QStringLiteral(" Анализ по месяцам за период:"));
         t.spec.headers = sizeCostHeaders(QStringLiteral("месяц"));
         t.spec.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
@@ -109,6 +126,7 @@ QList<Table> webSummaryTables(const ReportRequest& r)
     }
     if (r.sections[3]) {
         Table t = webByLabel(QStringLiteral(" Лидеры посещаемости:"), QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"), filter);
+        t.section = 3;
         t.spec.skipEmpty = true;
         t.spec.totals = Totals::None;
         tables << t;
@@ -308,12 +326,28 @@ QList<Table> mailDetailTables(const ReportRequest& r, const Link& link)
 
 } // namespace
 
-QString buildSummaryBody(Database& db, const ReportRequest& request)
+QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryPlan plan)
 {
     QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
                    QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
-    runTables(body, db, request.kind == LogKind::Web ? webSummaryTables(request) : mailSummaryTables(request), request);
+    if (request.kind == LogKind::Mail) {
+        runTables(body, db, mailSummaryTables(request), request);
+        return body;
+    }
+    const QList<Table> tables = webSummaryTables(request);
+    std::optional<std::array<GroupedRows, 4>> scanned;
+    if (plan == WebSummaryPlan::OnePass && !tables.isEmpty())
+        scanned = scanWebSummary(db, request);
+    if (scanned)
+        writeScanned(body, tables, *scanned, request);
+    else
+        runTables(body, db, tables, request);
     return body;
+}
+
+QString buildSummaryBody(Database& db, const ReportRequest& request)
+{
+    return buildSummaryBody(db, request, WebSummaryPlan::OnePass);
 }
 
 QString buildDetailBody(Database& db, const ReportRequest& request, const Link& link)

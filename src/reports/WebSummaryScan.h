@@ -1,0 +1,34 @@
+#pragma once
+
+#include "reports/ReportSection.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <array>
+#include <optional>
+
+namespace zarvum {
+
+class Database;
+struct ReportRequest;
+
+// The rows of the four web summary tables (per user, per client address, per
+// month, per site) exactly as their grouped statements give them (the same
+// groups, sums and order) but computed in one pass over the period's rows,
+// with the user and site conditions decided once per distinct user and site.
+// Gives nothing when the data holds what the pass does not reproduce exactly
+// (a size that is not a whole number, a sum beyond 64 bits, a binary value);
+// the caller then runs the statements.
+std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const ReportRequest& request);
+
+enum class WebSummaryPlan { OnePass,
+                            Statements };
+
+// buildSummaryBody with the way the web tables are computed chosen by the
+// caller; both give the same page.
+QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryPlan plan);
+
+} // namespace zarvum

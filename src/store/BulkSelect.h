@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zarvum {
+
+class Database;
+
+// One SELECT read forward on the native handle of the connection: the fast
+// path of reports that pass over millions of rows, where QSqlQuery's copy of
+// every value into a QVariant costs several times what the engine does.
+// Values are read by column number (from 0, in the order of the statement's
+// result columns); text comes as a view of the engine's UTF-8 bytes that is
+// valid until the next call of next().
+class BulkSelect {
+public:
+    enum class Type { Integer,
+                      Real,
+                      Text,
+                      Blob,
+                      Null };
+
+    // Binds the values to the "?" of the statement in order (64-bit whole
+    // numbers, floating point, text; a null QVariant binds NULL). Throws Error
+    // with the engine's message when the statement does not compile.
+    BulkSelect(Database& db, const QString& sql, const QVariantList& binds = {});
+    ~BulkSelect();
+    BulkSelect(const BulkSelect&) = delete;
+    BulkSelect& operator=(const BulkSelect&) = delete;
+
+    // Moves to the next row; false after the last one. Throws Error with the
+    // engine's message when the engine fails.
+    bool next();
+
+    Type type(int column) const;
+    QByteArrayView text(int column) const;
+    qint64 integer(int column) const;
+
+private:
+    [[noreturn]] void fail(const char* what) const;
+
+    sqlite3* m_handle = nullptr;
+    sqlite3_stmt* m_statement = nullptr;
+    QString m_fileName;
+};
+
+} // namespace zarvum

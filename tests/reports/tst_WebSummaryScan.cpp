@@ -1,0 +1,135 @@
+#include "common/DayStamp.h"
+#include "reports/ReportRequest.h"
+#include "reports/WebSummaryScan.h"
+#include "store/Database.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zarvum;
+
+namespace {
+
+struct WebRow {
+    QVariant datka;
+    qint64 udatka;
+    QVariant ip;
+    QVariant user;
+    QVariant site;
+    QVariant size;
+};
+
+void insert(Database& db, const WebRow& r)
+{
+    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES ('',?,?,?,?,'',?,?)",
+               {r.datka, r.udatka, r.ip, r.user, r.site, r.size});
+}
+
+const qint64 kJan5 = dayStamp(QDate(2007, 1, 5));
+const qint64 kFeb6 = dayStamp(QDate(2007, 2, 6));
+
+// Values that group and sort in the engine's own way: NULL next to the empty
+// text, letter case, Cyrillic, equal sums, dates the month functions do not
+// read, sizes of NULL and 0.
+const QList<WebRow> kOddRows{
+    {"05.01.2007", kJan5, "10.0.0.1", "alice", "http://a.com", 100},
+    {"05.01.2007", kJan5, "10.0.0.1", "Alice", "http://A.com", 100},
+    {"05.01.2007", kJan5, QVariant(), "bob", QVariant(), 300},
+    {"05.01.2007", kJan5, "", "bob", "", 50},
+    {"06.02.2007", kFeb6, "10.0.0.2", "bob", "http://ads.com/", 200},
+    {"06.02.2007", kFeb6, "10.0.0.2", "борис", "http://пример.рф", 100},
+    {"06.02.2007", kFeb6, "10.0.0.2", "Борис", "http://ПРИМЕР.рф", 100},
+    {QVariant(), kFeb6, "10.0.0.3", "carol", "http://c.com", 70},
+    {"6.2.2007", kFeb6, "10.0.0.3", "carol", "http://c.com", 30},
+    {"06.02.2007", kFeb6, "10.0.0.3", QVariant(), "http://c.com", 999},
+    {"06.02.2007", kFeb6, "10.0.0.3", "", "http://c.com", 5},
+    {"06.02.2007", kFeb6, "10.0.0.4", "dave", "http://d.com", QVariant()},
+    {"06.02.2007", kFeb6, "10.0.0.4", "dave", "http://d.com", 0},
+    {"07.02.2007", kFeb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+    {"07.02.2007", kFeb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+    {"01.03.2007", dayStamp(QDate(2007, 3, 1)), "10.0.0.1", "alice", "http://late.com", 12345},
+};
+
+} // namespace
+
+class TstWebSummaryScan : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void onePassEqualsStatements_data()
+    {
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<bool>("exclusion");
+        QTest::addColumn<QDate>("end");
+        const QStringList all{"", "Alice", "alice", "bob", "carol", "dave", "o'neil", "Борис", "борис"};
+        QTest::newRow("all users") << all << false << QDate(2007, 2, 28);
+        QTest::newRow("all users, sites excluded") << all << true << QDate(2007, 2, 28);
+        QTest::newRow("some users") << QStringList{"bob", "борис", "nobody"} << false << QDate(2007, 2, 28);
+        QTest::newRow("some users, sites excluded") << QStringList{"bob", "Борис", "carol"} << true << QDate(2007, 3, 31);
+        QTest::newRow("no user") << QStringList{} << false << QDate(2007, 2, 28);
+        QTest::newRow("one day") << all << true << QDate(2007, 1, 5);
+    }
+    void onePassEqualsStatements()
+    {
+        QFETCH(QStringList, users);
+        QFETCH(bool, exclusion);
+        QFETCH(QDate, end);
+        Database db(m_dir.filePath("odd.mdb"));
+        db.execute("DELETE FROM http");
+        for (const WebRow& r : kOddRows)
+            insert(db, r);
+        ReportRequest r;
+        r.kind = LogKind::Web;
+        r.start = QDate(2007, 1, 5);
+        r.end = end;
+        r.users = users;
+        r.sections = {true, true, true, true};
+        r.priceIn = " 1,50";
+        r.siteListActive = exclusion;
+        r.siteList = "http://ADS;\r\nhttp://прим;http://a_;";
+        r.locale = QLocale(QLocale::Russian, QLocale::Russia);
+
+        QVERIFY(scanWebSummary(db, r).has_value());
+        const QString statements = buildSummaryBody(db, r, WebSummaryPlan::Statements);
+        QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::OnePass), statements);
+    }
+
+    void valuesThePassCannotReproduceFallBack_data()
+    {
+        QTest::addColumn<QVariant>("size");
+        QTest::newRow("fraction") << QVariant(1.5);
+        QTest::newRow("text") << QVariant("12abc");
+        QTest::newRow("sum beyond 64 bits") << QVariant(std::numeric_limits<qint64>::max());
+    }
+    void valuesThePassCannotReproduceFallBack()
+    {
+        QFETCH(QVariant, size);
+        Database db(m_dir.filePath("fallback.mdb"));
+        db.execute("DELETE FROM http");
+        insert(db, {"05.01.2007", kJan5, "10.0.0.1", "alice", "http://a.com", 100});
+        insert(db, {"05.01.2007", kJan5, "10.0.0.1", "alice", "http://a.com", size});
+        ReportRequest r;
+        r.start = r.end = QDate(2007, 1, 5);
+        r.users = QStringList{"alice"};
+        r.sections = {true, true, true, true};
+        QVERIFY(!scanWebSummary(db, r).has_value());
+        // The page is the statements' page (or their error).
+        QString statements, error;
+        try {
+            statements = buildSummaryBody(db, r, WebSummaryPlan::Statements);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        try {
+            QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::OnePass), statements);
+            QVERIFY(error.isEmpty());
+        } catch (const std::exception& e) {
+            QCOMPARE(QString(e.what()), error);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstWebSummaryScan)
+#include "tst_WebSummaryScan.moc"
