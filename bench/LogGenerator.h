@@ -57,12 +57,14 @@ struct GeneratorOptions {
     std::uint64_t seed = 2006;
     QDateTime start = QDateTime(QDate(2006, 1, 9), QTime(8, 0), Qt::UTC);
     int months = 5; // the lines spread over about this many months
+    int users = 0;  // fewer people than the whole office (0: all 50), for small samples
+    int sites = 0;  // fewer sites than all 2000 (0: all)
 };
 
 // The people and machines of the office, shared by both logs.
 class Office {
 public:
-    explicit Office(Random& random)
+    explicit Office(Random& random, const GeneratorOptions& options = {})
     {
         // A few Cyrillic names, written in Windows-1251 as old servers did.
         const QList<QByteArray> cyrillic = {"\xc8\xe2\xe0\xed\xee\xe2", "\xcf\xe5\xf2\xf0\xee\xe2\xe0", "\xd1\xe8\xe4\xee\xf0\xee\xe2"};
@@ -81,6 +83,13 @@ public:
             host += zones[random.below(6)];
             sites.append(host);
         }
+        if (options.users > 0 && options.users < users.size()) {
+            // Keep one Cyrillic name among the few, so samples show one too.
+            users = users.mid(0, options.users - 1) + QList<QByteArray>{cyrillic.first()};
+            clients = clients.mid(0, options.users + 1);
+        }
+        if (options.sites > 0 && options.sites < sites.size())
+            sites = sites.mid(0, options.sites);
     }
     QList<QByteArray> users;
     QList<QByteArray> clients;
@@ -92,7 +101,7 @@ public:
 class HttpLogGenerator {
 public:
     HttpLogGenerator(qint64 lines, const GeneratorOptions& options = {})
-        : m_random(options.seed), m_office(m_random), m_time(options.start),
+        : m_random(options.seed), m_office(m_random, options), m_time(options.start),
           m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(lines, 1))))
     {
     }
@@ -168,7 +177,7 @@ private:
 class MailLogGenerator {
 public:
     MailLogGenerator(qint64 lines, const GeneratorOptions& options = {})
-        : m_random(options.seed ^ 0x6d61696cull), m_office(m_random), m_time(options.start),
+        : m_random(options.seed ^ 0x6d61696cull), m_office(m_random, options), m_time(options.start),
           m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(lines, 1))))
     {
     }

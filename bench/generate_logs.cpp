@@ -1,4 +1,5 @@
 // Writes synthetic logs: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S]
+//                        [--months M] [--users U] [--sites S] [--start DD.MM.YYYY]
 #include "LogGenerator.h"
 
 #include <QCoreApplication>
@@ -51,15 +52,23 @@ int main(int argc, char** argv)
             mail = value, ++i;
         else if (a == "--lines")
             lines = value.toLongLong(), ++i;
+        else if (a == "--months")
+            options.months = value.toInt(), ++i;
+        else if (a == "--users")
+            options.users = value.toInt(), ++i;
+        else if (a == "--sites")
+            options.sites = value.toInt(), ++i;
+        else if (a == "--start")
+            options.start = QDateTime(QDate::fromString(value, "dd.MM.yyyy"), QTime(8, 0), Qt::UTC), ++i;
         else if (a == "--seed")
             options.seed = value.toULongLong(), ++i;
         else {
-            std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S]\n");
+            std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY]\n");
             return 2;
         }
     }
     if (http.isEmpty() && mail.isEmpty()) {
-        std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S]\n");
+        std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY]\n");
         return 2;
     }
     if (!http.isEmpty() && !writeLog<HttpLogGenerator>(http, lines, options))
