@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 #include "app/UserDialogs.h"
+#include "common/ProgramLocale.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarvum"));
+    zarvum::useProgramLocale();
 
     // The settings file lives beside the program, the log database in the
     // folder the program is started from.
