@@ -10,7 +10,7 @@ namespace {
 
 QString cliPath()
 {
-    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/cli/zarvum-cli");
+    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
 }
 
 struct Run {
