@@ -73,7 +73,7 @@ class TstCliMatchesWindow : public QObject {
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(m_dir.path());
-        const QString program = qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/cli/zarvum-cli");
+        const QString program = qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
         process.start(program, QStringList{"--db", m_cliDatabase, "--ini", m_iniPath} + arguments);
         CliRun run;
         if (!process.waitForFinished(120000)) {
