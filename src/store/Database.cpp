@@ -27,12 +27,6 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS mail ("
     " tip INTEGER, datatimes TEXT, Datka TEXT, UDatka INTEGER, FromMail TEXT,"
     " ToMail TEXT, SizeMail INTEGER, IpComp TEXT, Kolvo INTEGER NOT NULL DEFAULT 1)",
-    // Every web report reads the rows of a period: this index finds them and
-    // holds every column the summary reads, so a period is one range of one
-    // index (5M rows: 1.9 s for the whole summary instead of 2.3 s, a month
-    // 0.33 s instead of 0.65 s). Rows arrive in time order, so an import only
-    // appends to it.
-    "CREATE INDEX IF NOT EXISTS http_period ON http (UDatka, Users, IPklient, Syte, Datka, Sizes)",
 };
 
 } // namespace
