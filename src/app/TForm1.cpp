@@ -102,6 +102,17 @@ QFont boldFont(QFont font)
     return font;
 }
 
+// The wait cursor while a handler keeps the window from the event loop (a
+// large page is queried and laid out in one go); the arrow with an hourglass
+// while the window still answers (an import).
+class BusyCursor {
+public:
+    explicit BusyCursor(Qt::CursorShape shape = Qt::WaitCursor) { QApplication::setOverrideCursor(shape); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
 // Explicitly not bold, so that a control inside a bold frame stays plain.
 QFont plainFont(QFont font)
 {
@@ -183,7 +194,8 @@ void TForm1::buildControls()
     right->addWidget(PageControl1, 1);
 
     auto* bottom = new QHBoxLayout;
-    Label1 = named(new QLabel(QStringLiteral("Label1")), QStringLiteral("Label1"));
+    // Empty until the pointer rests on a link.
+    Label1 = named(new QLabel, QStringLiteral("Label1"));
     QFont statusFont = boldFont(font);
     statusFont.setPointSize(10);
     Label1->setFont(statusFont);
@@ -542,8 +554,11 @@ void TForm1::RadioCheckNumberClick()
 
 void TForm1::showPage(const QString& page)
 {
+    const BusyCursor busy;
     m_shownPage = page;
     WebBrowser->setHtml(markupForView(page));
+    // Laid out now, under the wait cursor, rather than at the next paint.
+    WebBrowser->document()->size();
 }
 
 void TForm1::updateHistoryButtons()
@@ -617,7 +632,10 @@ void TForm1::WebBrowserStatusTextChange(const QString& href)
 void TForm1::WebBrowserDocumentComplete(const Link& link)
 {
     QString body;
-    if (guarded([&] { body = m_detailBuilder(*m_database, currentRequest(), link); }))
+    if (guarded([&] {
+            const BusyCursor busy;
+            body = m_detailBuilder(*m_database, currentRequest(), link);
+        }))
         ShowReportPage(body, 1);
 }
 
@@ -788,7 +806,10 @@ void TForm1::CheckDetalClickCheck()
 void TForm1::CreateResultClick()
 {
     QString body;
-    if (!guarded([&] { body = m_summaryBuilder(*m_database, currentRequest()); }))
+    if (!guarded([&] {
+            const BusyCursor busy;
+            body = m_summaryBuilder(*m_database, currentRequest());
+        }))
         return;
     // The report starts a fresh history.
     m_history.clear();
@@ -880,7 +901,10 @@ void TForm1::importLog(LogKind kind)
         QCoreApplication::processEvents();
     };
     ImportSummary summary;
-    const bool done = guarded([&] { summary = runImport(*m_database, m_iniPath, options, progress); });
+    const bool done = guarded([&] {
+        const BusyCursor busy(Qt::BusyCursor);
+        summary = runImport(*m_database, m_iniPath, options, progress);
+    });
     setImporting(false);
     bar->setValue(0);
     if (done) {

@@ -4,12 +4,20 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zarvum"));
     zarvum::useProgramLocale();
+    // The program speaks Russian only: Qt's own texts (the calendar, the file
+    // dialog, the context menus of text fields) follow it when Qt's
+    // translation is installed.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     // The settings file lives beside the program, the log database in the
     // folder the program is started from.

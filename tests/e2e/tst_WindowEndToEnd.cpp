@@ -139,6 +139,8 @@ private slots:
         QCOMPARE(find<QLabel>("EndTextHttp")->text(), kLastRecord);
         QCOMPARE(find<QLabel>("EndTextMail")->text(), kLastRecord);
         QCOMPARE(find<QListWidget>("CheckUsers")->count(), 0);
+        // No link under the pointer yet: the status line is empty.
+        QCOMPARE(find<QLabel>("Label1")->text(), QString());
         QCOMPARE(find<PriceEdit>("CenaInMb")->priceText(), QStringLiteral("  ,  "));
         // The database is made on first use, with both tables.
         QVERIFY(QFileInfo::exists(databasePath));
