@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace zarvum {
 
 namespace {
@@ -22,10 +24,71 @@ QString alignOf(const QString& attributes)
     return {};
 }
 
+// A web browser gives a cell without a width at least the width of its
+// longest word and narrows the cells with percentage widths to make room; the
+// view instead squeezes such a cell to a letter or two when the percentages
+// of its row add up to 100 or more. In such a row the percentages are scaled
+// down so that every cell without a width keeps a tenth of the table.
+QString leaveRoomForUnsizedCells(const QString& page)
+{
+    static const QRegularExpression sizedCell(QStringLiteral(R"(<td\b[^>]*\bwidth\s*=\s*["']?\d+%)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cell(QStringLiteral(R"(<td\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression percent(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+)%)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const QRegularExpressionMatch sized = sizedCell.match(page, from);
+        if (!sized.hasMatch())
+            break;
+        const qsizetype rowStart = page.lastIndexOf(QLatin1String("<tr"), sized.capturedStart(), Qt::CaseInsensitive);
+        qsizetype rowEnd = page.indexOf(QLatin1String("</tr"), sized.capturedEnd(), Qt::CaseInsensitive);
+        if (rowEnd < 0)
+            rowEnd = page.size();
+        from = rowEnd;
+        if (rowStart < copied)
+            continue;
+
+        QString row = page.mid(rowStart, rowEnd - rowStart);
+        struct Width {
+            qsizetype at;
+            qsizetype length;
+            int value;
+        };
+        QList<Width> widths;
+        int sum = 0;
+        int unsized = 0;
+        auto cells = cell.globalMatch(row);
+        while (cells.hasNext()) {
+            const QRegularExpressionMatch c = cells.next();
+            const QRegularExpressionMatch w = percent.match(c.captured(1));
+            if (!w.hasMatch()) {
+                ++unsized;
+                continue;
+            }
+            widths.append({c.capturedStart(1) + w.capturedStart(1), w.capturedLength(1), w.captured(1).toInt()});
+            sum += widths.last().value;
+        }
+        if (unsized == 0 || sum < 100)
+            continue;
+        const int room = std::max(50, 100 - 10 * unsized);
+        for (auto w = widths.crbegin(); w != widths.crend(); ++w)
+            row.replace(w->at, w->length, QString::number(std::max(1, w->value * room / sum)));
+        out += QStringView(page).mid(copied, rowStart - copied);
+        out += row;
+        copied = rowEnd;
+    }
+    if (copied == 0)
+        return page;
+    out += QStringView(page).mid(copied);
+    return out;
+}
+
 } // namespace
 
-QString markupForView(const QString& page)
+QString markupForView(const QString& source)
 {
+    const QString page = leaveRoomForUnsizedCells(source);
     static const QRegularExpression tag(QStringLiteral(R"(<(/?)(tr|td|th)\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(page.size() + page.size() / 8);

@@ -32,6 +32,17 @@ private slots:
                                                               << "<trace align=center><tdx>a";
         QTest::newRow("no table") << "<B>Zarvum</B><BR>"
                                   << "<B>Zarvum</B><BR>";
+        // Percentages of 100 would squeeze the last cell to a letter or two.
+        QTest::newRow("room for the cell without a width")
+            << "<tr><td width=15%>Дата</td><td width=60%>скачанные ссылки</td><td width=25%>размер</td><td>рубли</td></tr><tr><td>1</td></tr>"
+            << "<tr><td width=13%>Дата</td><td width=54%>скачанные ссылки</td><td width=22%>размер</td><td>рубли</td></tr><tr><td>1</td></tr>";
+        QTest::newRow("two cells without a width, quoted widths")
+            << "<tr><td width=\"70%\">a</td><td width='40%'>b</td><td>c</td><td>d</td></tr>"
+            << "<tr><td width=\"50%\">a</td><td width='29%'>b</td><td>c</td><td>d</td></tr>";
+        QTest::newRow("percentages that leave room stay") << "<tr><td width=60%>месяц</td><td>размер</td><td>рубли</td></tr>"
+                                                          << "<tr><td width=60%>месяц</td><td>размер</td><td>рубли</td></tr>";
+        QTest::newRow("every cell with a width stays") << "<tr><td width=50%>a</td><td width=50%>b</td></tr>"
+                                                       << "<tr><td width=50%>a</td><td width=50%>b</td></tr>";
     }
     void rowAlignmentReachesTheCells()
     {
