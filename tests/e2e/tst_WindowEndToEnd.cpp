@@ -93,6 +93,14 @@ class TstWindowEndToEnd : public QObject {
         QCOMPARE(find<QTabWidget>("PageControl1")->currentWidget(), find<QWidget>("TabSheet1"));
     }
 
+    // Keeps a picture of the window beside the test, for a look at what the
+    // user saw.
+    void keepScreenshot(const QString& name)
+    {
+        const QDir dir(qEnvironmentVariable("ZARVUM_BINARY_DIR", QDir::currentPath()));
+        QVERIFY(m_window->grab().save(dir.filePath(QStringLiteral("tst_WindowEndToEnd-%1.png").arg(name))));
+    }
+
     // Follows a link of the shown page with the mouse; the status line names
     // it while the pointer is on it.
     void follow(const Link& link)
@@ -128,6 +136,10 @@ private slots:
         m_window = std::make_unique<TForm1>(m_iniPath, databasePath, &m_dialogs);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // Keyboard focus moves between the window's fields only while it is
+        // the active window.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QCOMPARE(m_dialogs.errors, QStringList());
 
         checkHistory(1, 1, false, false);
@@ -276,6 +288,7 @@ private slots:
         std::sort(linked.begin(), linked.end());
         QCOMPARE(linked, everyone);
         QVERIFY(view()->toPlainText().contains(QStringLiteral("Итого:")));
+        keepScreenshot(QStringLiteral("web-report"));
     }
 
     void followsAUserLinkThenASiteLink()
@@ -309,6 +322,7 @@ private slots:
         QVERIFY(view()->toPlainText().contains(QStringLiteral("скачанные ссылки")));
         QCOMPARE(m_sitePage, framePage(buildDetailBody(m_window->database(), m_window->currentRequest(), site)));
         QCOMPARE(m_window->history().page(2), m_userPage);
+        keepScreenshot(QStringLiteral("site-analysis"));
     }
 
     void goesBackTwiceAndForwardOnce_data()
@@ -400,10 +414,9 @@ private slots:
         find<QLineEdit>("PatchHttp")->setFocus(); // the site list is stored when it is left
         QCOMPARE(ini(QStringLiteral("setup"), QStringLiteral("BlockSyte")), QStringLiteral("intranet;"));
 
-        // The window as the user leaves it, kept beside the test for a look.
+        // The window as the user leaves it.
         find<QTabWidget>("PageControl1")->setCurrentWidget(find<QWidget>("TabSheet1"));
-        const QString shot = QDir(qEnvironmentVariable("ZARVUM_BINARY_DIR", QDir::currentPath())).filePath(QStringLiteral("tst_WindowEndToEnd.png"));
-        QVERIFY(m_window->grab().save(shot));
+        keepScreenshot(QStringLiteral("end"));
 
         QVERIFY(m_window->close());
         QCOMPARE(m_dialogs.errors, QStringList());
