@@ -27,20 +27,25 @@ class Dimension {
 public:
     // The number of the current row's value; calls onNew(value) the first
     // time a value appears.
+    // The number of the current row's value, -1 for a value that is neither
+    // text nor NULL; calls onNew(id) the first time a value appears.
     template <typename OnNew>
     int idOf(const BulkSelect& rows, int column, OnNew&& onNew)
     {
-        if (rows.type(column) == BulkSelect::Type::Null) {
+        const BulkSelect::Type type = rows.type(column);
+        if (type == BulkSelect::Type::Null) {
             if (m_nullId < 0) {
                 m_nullId = add(std::nullopt);
                 onNew(m_nullId);
             }
             return m_nullId;
         }
+        if (type != BulkSelect::Type::Text)
+            return -1;
         const QByteArrayView bytes = rows.text(column);
         const std::string_view view(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
         // Rows come in time order; runs of one value are common.
-        if (m_lastId >= 0 && view == m_last)
+        if (m_lastId >= 0 && view == *m_values[size_t(m_lastId)])
             return m_lastId;
         auto it = m_ids.find(view);
         int id;
@@ -51,7 +56,6 @@ public:
         } else {
             id = it->second;
         }
-        m_last.assign(view);
         m_lastId = id;
         return id;
     }
@@ -91,8 +95,7 @@ private:
     std::vector<qint64> m_sums;
     std::vector<bool> m_hit;
     int m_nullId = -1;
-    int m_lastId = -1;
-    std::string m_last;
+    int m_lastId = -1; // the last text value
 };
 
 // Whether one value of a column passes a condition on that column, decided by
@@ -146,24 +149,25 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
     {
         BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
         while (rows.next()) {
-            const BulkSelect::Type sizeType = rows.type(4);
-            if (sizeType != BulkSelect::Type::Integer && sizeType != BulkSelect::Type::Null)
-                return std::nullopt;
-            for (int c = 0; c < 4; ++c) {
-                const BulkSelect::Type t = rows.type(c);
-                if (t != BulkSelect::Type::Text && t != BulkSelect::Type::Null)
-                    return std::nullopt;
-            }
             const int user = users.idOf(rows, 0, [&](int id) { userPasses.push_back(passes(db, QStringLiteral("Users"), users.text(id), userCondition)); });
+            if (user < 0)
+                return std::nullopt;
             if (!userPasses[size_t(user)])
                 continue;
             const int site = sites.idOf(rows, 2, [&](int id) { sitePasses.push_back(passes(db, QStringLiteral("Syte"), sites.text(id), siteCondition)); });
+            if (site < 0)
+                return std::nullopt;
             if (!sitePasses[size_t(site)])
                 continue;
             // Sum() leaves NULL out; a group of NULL sizes reads as 0 as well.
+            const BulkSelect::Type sizeType = rows.type(4);
+            if (sizeType != BulkSelect::Type::Integer && sizeType != BulkSelect::Type::Null)
+                return std::nullopt;
             const qint64 size = sizeType == BulkSelect::Type::Null ? 0 : rows.integer(4);
             const int address = addresses.idOf(rows, 1);
             const int day = days.idOf(rows, 3);
+            if (address < 0 || day < 0)
+                return std::nullopt;
             if (!users.add(user, size) || !addresses.add(address, size) || !sites.add(site, size) || !days.add(day, size))
                 return std::nullopt;
         }

@@ -44,9 +44,12 @@ public:
 private:
     [[noreturn]] void fail(const char* what) const;
 
+    static constexpr qint64 kMapSize = qint64(1) << 31;
+
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     QString m_fileName;
+    qint64 m_previousMapSize = -1;
 };
 
 } // namespace zarvum
