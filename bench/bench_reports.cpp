@@ -3,6 +3,7 @@
 // six months. The databases are kept in the work folder between runs.
 //
 //   bench_reports [workdir [--all]]   (default: the system's temporary folder)
+//   bench_reports --db FILE           (the whole span of an imported log)
 #include "common/DayStamp.h"
 #include "reports/Reports.h"
 #include "reports/WebSummaryScan.h"
@@ -120,6 +121,15 @@ void sitePage(Database& db, const QString& site)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--db") {
+        // An existing database (an imported log): its whole span, both ways.
+        Database db(QString::fromLocal8Bit(argv[2]));
+        RowSet span = db.select(QStringLiteral("SELECT min(UDatka) AS a, max(UDatka) AS b FROM http"));
+        span.next();
+        const QDate epoch(1970, 1, 1);
+        summary(db, "whole span", epoch.addDays(span.number(QStringLiteral("a")) / 86400), epoch.addDays(span.number(QStringLiteral("b")) / 86400), true);
+        return 0;
+    }
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
     // The statements take about 20 s over 5M rows; "--all" times them too.
     const bool withStatements = argc > 2 && QByteArray(argv[2]) == "--all";
