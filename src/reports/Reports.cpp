@@ -360,13 +360,7 @@ QString buildDetailBody(Database& db, const ReportRequest& request, const Link& 
 QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)
 {
     const SqlFilter period = periodFilter(start, end);
-    const auto distinct = [&](const QString& column, const QString& table, const SqlFilter& filter) {
-        QStringList values;
-        RowSet rows = db.select(QLatin1String("SELECT DISTINCT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
-        while (rows.next())
-            values << rows.text(column);
-        return values;
-    };
+    const auto distinct = [&](const QString& column, const QString& table, const SqlFilter& filter) { return scanDistinct(db, column, table, filter); };
     QStringList users;
     if (kind == LogKind::Web) {
         users = distinct(QStringLiteral("Users"), QStringLiteral("http"), period);

@@ -138,6 +138,24 @@ GroupedRows byText(const QString& field, const Dimension& dim)
 
 } // namespace
 
+QStringList scanDistinct(Database& db, const QString& column, const QString& table, const SqlFilter& filter)
+{
+    Dimension values;
+    QStringList out;
+    BulkSelect rows(db, QLatin1String("SELECT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
+    while (rows.next()) {
+        if (values.idOf(rows, 0, [&](int id) { out << values.text(id).toString(); }) < 0) {
+            // A number or binary value in a text column: leave it to the engine.
+            out.clear();
+            RowSet distinct = db.select(QLatin1String("SELECT DISTINCT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
+            while (distinct.next())
+                out << distinct.text(column);
+            return out;
+        }
+    }
+    return out;
+}
+
 std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const ReportRequest& request)
 {
     const SqlFilter userCondition = userFilter(QStringLiteral("Users"), request.users);

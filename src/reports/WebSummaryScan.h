@@ -14,6 +14,7 @@ namespace zarvum {
 
 class Database;
 struct ReportRequest;
+struct SqlFilter;
 
 // The rows of the four web summary tables (per user, per client address, per
 // month, per site) exactly as their grouped statements give them (the same
@@ -23,6 +24,11 @@ struct ReportRequest;
 // (a size that is not a whole number, a sum beyond 64 bits, a binary value);
 // the caller then runs the statements.
 std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const ReportRequest& request);
+
+// The texts of SELECT DISTINCT column FROM table WHERE filter, in order of
+// first appearance (NULL read as the empty text), found in one pass without
+// the engine's sorting.
+QStringList scanDistinct(Database& db, const QString& column, const QString& table, const SqlFilter& filter);
 
 enum class WebSummaryPlan { OnePass,
                             Statements };
