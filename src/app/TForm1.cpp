@@ -145,6 +145,10 @@ void TForm1::buildControls()
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
     silver.setColor(QPalette::Button, QColor(0xd4, 0xd0, 0xc8));
+    // The style's grey for switched-off captions is nearly the silver itself:
+    // during an import the captions of the radio buttons would vanish.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        silver.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
     setPalette(silver);
     setAutoFillBackground(true);
 
