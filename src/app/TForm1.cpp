@@ -676,6 +676,8 @@ void TForm1::RefreshSelectionLists()
     guarded([&] { users = selectionUsers(*m_database, kind, StartDate->date(), EndDate->date()); });
     for (const QString& user : users) {
         auto* item = new QListWidgetItem(user, CheckUsers);
+        // A long mailbox is wider than the list.
+        item->setToolTip(user);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
     }

@@ -360,6 +360,9 @@ private slots:
         QStringList mailboxes = column(m_window->database(), QStringLiteral("SELECT DISTINCT ToMail AS v FROM mail WHERE tip=1 UNION SELECT DISTINCT FromMail AS v FROM mail WHERE tip=2"));
         QVERIFY(!mailboxes.isEmpty());
         QCOMPARE(itemTexts(users), mailboxes);
+        // A mailbox wider than the list is read whole from its tip.
+        for (int i = 0; i < users->count(); ++i)
+            QCOMPARE(users->item(i)->toolTip(), users->item(i)->text());
         QCOMPARE(itemTexts(find<QListWidget>("CheckDetal")),
                  (QStringList{"Входящая почта", "Исходящая почта", "Исходящая по IP", "Сводные итоги"}));
         QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton);
@@ -438,6 +441,12 @@ private slots:
         for (const auto& [key, value] : expected) {
             want << key + "=" + value;
             have << key + "=" + ini(QStringLiteral("Setup"), key);
+        }
+        for (const QString& section : {QStringLiteral("CheckDetalHTTP"), QStringLiteral("CheckDetalMail")}) {
+            for (const char* key : {"0", "1", "2", "3"}) {
+                want << section + "/" + key + "=1";
+                have << section + "/" + key + "=" + ini(section, key);
+            }
         }
         QCOMPARE(have, want);
 
