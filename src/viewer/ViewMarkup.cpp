@@ -84,11 +84,117 @@ QString leaveRoomForUnsizedCells(const QString& page)
     return out;
 }
 
+// The view lays a table out whole before it shows any of it, at about a
+// fifth of a millisecond a row: a site analysis of 20,000 rows would keep the
+// window frozen for seconds, one of 80,000 rows for half a minute. Several
+// consecutive tables are laid out only as far as they are seen, so a long
+// table is shown as tables of kRowsPerTable rows, one after the other. The
+// first row of each further table carries the column widths of the header
+// row (or even widths where the header gives none) so that the columns line
+// up as in one table. A row that spans columns (the totals) never starts a
+// table.
+constexpr int kRowsPerTable = 250;
+
+QList<int> headerWidths(const QString& headerRow)
+{
+    static const QRegularExpression cell(QStringLiteral(R"(<td\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression percent(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+)%)"), QRegularExpression::CaseInsensitiveOption);
+    QList<int> widths;
+    int sized = 0;
+    auto cells = cell.globalMatch(headerRow);
+    while (cells.hasNext()) {
+        const QRegularExpressionMatch w = percent.match(cells.next().captured(1));
+        widths.append(w.hasMatch() ? w.captured(1).toInt() : 0);
+        sized += w.hasMatch() ? 1 : 0;
+    }
+    if (sized == 0 && widths.size() > 1) {
+        // The first column holds the names (sites, mailboxes), the others
+        // short numbers.
+        const int other = std::min(15, 50 / int(widths.size() - 1));
+        for (qsizetype i = 1; i < widths.size(); ++i)
+            widths[i] = other;
+        widths[0] = 100 - other * int(widths.size() - 1);
+    }
+    return widths;
+}
+
+QString withWidths(const QString& row, const QList<int>& widths)
+{
+    static const QRegularExpression cell(QStringLiteral(R"(<td\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype copied = 0;
+    int column = 0;
+    auto cells = cell.globalMatch(row);
+    while (cells.hasNext()) {
+        const QRegularExpressionMatch c = cells.next();
+        const int width = column < widths.size() ? widths[column] : 0;
+        ++column;
+        if (width <= 0 || c.captured(1).contains(QLatin1String("width"), Qt::CaseInsensitive))
+            continue;
+        const qsizetype at = c.capturedStart(1);
+        out += QStringView(row).mid(copied, at - copied);
+        out += QStringLiteral(" width=%1%").arg(width);
+        copied = at;
+    }
+    if (copied == 0)
+        return row;
+    out += QStringView(row).mid(copied);
+    return out;
+}
+
+QString splitLongTables(const QString& page)
+{
+    static const QRegularExpression tag(QStringLiteral(R"(<(/?)(table|tr)\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype copied = 0;
+    QString openTag;
+    QString headerRow;
+    QList<int> widths;
+    bool widthsKnown = false;
+    int rows = 0;
+    auto it = tag.globalMatch(page);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const bool closing = !m.captured(1).isEmpty();
+        const bool table = m.captured(2).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
+        if (table) {
+            openTag = closing ? QString() : m.captured(0);
+            headerRow.clear();
+            widthsKnown = false;
+            rows = 0;
+            continue;
+        }
+        if (closing || openTag.isEmpty())
+            continue;
+        qsizetype rowEnd = page.indexOf(QLatin1String("</tr"), m.capturedEnd(), Qt::CaseInsensitive);
+        if (rowEnd < 0)
+            rowEnd = page.size();
+        const QString row = page.mid(m.capturedStart(), rowEnd - m.capturedStart());
+        if (rows == 0 && headerRow.isEmpty())
+            headerRow = row;
+        ++rows;
+        if (rows <= kRowsPerTable || row.contains(QLatin1String("colspan"), Qt::CaseInsensitive))
+            continue;
+        if (!widthsKnown) {
+            widths = headerWidths(headerRow);
+            widthsKnown = true;
+        }
+        out += QStringView(page).mid(copied, m.capturedStart() - copied);
+        out += QLatin1String("</Table>") + openTag + withWidths(row, widths);
+        copied = rowEnd;
+        rows = 1;
+    }
+    if (copied == 0)
+        return page;
+    out += QStringView(page).mid(copied);
+    return out;
+}
+
 } // namespace
 
 QString markupForView(const QString& source)
 {
-    const QString page = leaveRoomForUnsizedCells(source);
+    const QString page = leaveRoomForUnsizedCells(splitLongTables(source));
     static const QRegularExpression tag(QStringLiteral(R"(<(/?)(tr|td|th)\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(page.size() + page.size() / 8);

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -339,6 +340,38 @@ private slots:
             QVERIFY(bytes.startsWith("%PDF"));
             QVERIFY(bytes.contains("/Type /Page"));
         }
+    }
+
+    // A long page is shown in parts and printed whole: the first and the last
+    // row reach the printed file, and the view holds every row.
+    void longPagePrintsEveryRow()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        const QString pdf = f.dir.filePath("long.pdf");
+        window->setPrintToPdf(pdf);
+        QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
+        const int rows = 700;
+        for (int i = 0; i < rows; ++i)
+            body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
+        body += QStringLiteral("</Table>");
+        window->ShowReportPage(body, 1);
+        QCOMPARE(window->history().current(), framePage(body));
+        const QString shown = control<QTextBrowser>(window.get(), "WebBrowser")->toPlainText();
+        QVERIFY(shown.contains("site0.example"));
+        QVERIFY(shown.contains(QStringLiteral("site%1.example").arg(rows - 1)));
+
+        f.dialogs.answers = {true};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        QVERIFY(QFile::exists(pdf));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        if (!text.waitForStarted())
+            QSKIP("pdftotext is not installed");
+        QVERIFY(text.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (int i = 0; i < rows; ++i)
+            QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)), qPrintable(QStringLiteral("row %1 not printed").arg(i)));
     }
 
     void printWithoutPrinterSaysSo()

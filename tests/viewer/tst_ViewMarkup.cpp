@@ -50,6 +50,48 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(markupForView(page), shown);
     }
+
+    // A long table reaches the view as consecutive tables: every row is still
+    // there, in order, each further table opens as the first one did, its
+    // first row carries the header's column widths, and the totals row is
+    // never cut off from the rows above it.
+    void longTablesAreShownAsConsecutiveTables_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("widths");
+        QTest::newRow("header with widths") << "<td width=15%>Дата</td><td width=60%>ссылки</td><td width=25%>размер</td>"
+                                            << "<td align=\"center\" width=15%>";
+        QTest::newRow("header without widths") << "<td>сайт</td><td>размер</td><td>рубли</td>"
+                                               << "<td align=\"center\" width=70%>";
+    }
+    void longTablesAreShownAsConsecutiveTables()
+    {
+        QFETCH(QString, header);
+        QFETCH(QString, widths);
+        const QString open = "<Table width=100% border=1  cellpadding=0 cellspacing=0>";
+        const int rows = 600;
+        QString page = "<B>t</B>" + open + "<tr align=center bgcolor=\"#ffffcc\">" + header + "</tr>";
+        for (int i = 0; i < rows; ++i)
+            page += QStringLiteral("<tr align=center><td>row%1</td><td>b</td><td>c</td></tr>").arg(i);
+        page += "<tr align=center><td colspan=2><B>Итого:</B></td><td>9</td></tr></Table><Br>";
+
+        const QString shown = markupForView(page);
+        QCOMPARE(shown.count(open), 3);
+        QCOMPARE(shown.count("</Table>"), 3);
+        qsizetype at = 0;
+        for (int i = 0; i < rows; ++i) {
+            const qsizetype next = shown.indexOf(QStringLiteral(">row%1<").arg(i), at);
+            QVERIFY2(next > at, qPrintable(QStringLiteral("row %1 lost or out of order").arg(i)));
+            at = next;
+        }
+        QVERIFY(shown.indexOf("Итого:") > at);
+        // The row that opens the second table carries the header's widths.
+        const qsizetype second = shown.indexOf(open, shown.indexOf(open) + 1);
+        QVERIFY(shown.mid(second + open.size()).startsWith("<tr align=center>" + widths));
+        // Totals stay in the last table.
+        QVERIFY(!shown.contains("</Table>" + open + "<tr align=center><td colspan"));
+        QCOMPARE(markupForView(page.left(page.indexOf("<tr align=center><td>row300<")) + "</Table>").count(open), 2);
+    }
 };
 
 QTEST_APPLESS_MAIN(TstViewMarkup)
