@@ -76,28 +76,28 @@ QString monthLabel(const ReportRows& rows, const TableFields& f)
 
 } // namespace
 
-void writeTable(QString& out, const TableSpec& spec, ReportRows& rows, Prices& prices, const QLocale& locale)
+void writeTable(QString& out, const TableSpec& layout, ReportRows& rows, Prices& prices, const QLocale& locale)
 {
     HtmlTable table(out);
-    out += spec.titleHtml;
-    table.open(spec.headers);
+    out += layout.titleHtml;
+    table.open(layout.headers);
 
-    const TableFields& f = spec.fields;
+    const TableFields& f = layout.fields;
     qint64 countTotal = 0;
     qint64 sizeTotal = 0;
     double costTotal = 0.0;
     while (rows.next()) {
         const qint64 size = rows.number(f.size);
-        if (spec.skipEmpty && size < 1)
+        if (layout.skipEmpty && size < 1)
             continue;
         std::optional<QString> cost;
         const auto costText = [&] {
             if (!cost)
-                cost = formatCost(size, prices.forDirection(spec.direction), locale);
+                cost = formatCost(size, prices.forDirection(layout.direction), locale);
             return *cost;
         };
         table.beginRow();
-        for (const CellSpec& c : spec.cells) {
+        for (const CellSpec& c : layout.cells) {
             QString shown;
             switch (c.shows) {
             case CellSpec::Shows::Field:
@@ -147,15 +147,15 @@ void writeTable(QString& out, const TableSpec& spec, ReportRows& rows, Prices& p
         costTotal += costValue(costText());
     }
 
-    if (spec.totals != TableSpec::Totals::None) {
+    if (layout.totals != TableSpec::Totals::None) {
         QStringList values;
         if (!f.count.isEmpty())
             values << QString::number(countTotal);
         values << formatMegabytes(sizeTotal, locale);
-        values << (spec.totals == TableSpec::Totals::General ? formatGeneral(costTotal, locale) : formatTotalCost(costTotal, locale));
-        table.totals(spec.totalsLabel, values);
+        values << (layout.totals == TableSpec::Totals::General ? formatGeneral(costTotal, locale) : formatTotalCost(costTotal, locale));
+        table.totals(layout.totalsLabel, values);
     }
-    table.close(spec.lineBreak);
+    table.close(layout.lineBreak);
 }
 
 } // namespace zarvum

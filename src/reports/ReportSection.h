@@ -130,6 +130,6 @@ struct TableSpec {
 
 // Writes one table: title, header, a row per input row, totals (count, size
 // in megabytes, cost of the rounded row costs) and the end.
-void writeTable(QString& out, const TableSpec& spec, ReportRows& rows, Prices& prices, const QLocale& locale);
+void writeTable(QString& out, const TableSpec& layout, ReportRows& rows, Prices& prices, const QLocale& locale);
 
 } // namespace zarvum

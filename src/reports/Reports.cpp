@@ -40,7 +40,7 @@ QString detailHeading(const QString& lead, const QString& value, const QString& 
 // One table from one statement.
 struct Table {
     int section = -1; // the summary section it shows
-    TableSpec spec;
+    TableSpec layout;
     QString select; // up to FROM
     SqlFilter filter;
     QString tail; // GROUP BY and ORDER BY
@@ -50,7 +50,7 @@ void runTable(QString& out, Database& db, const Table& t, Prices& prices, const 
 {
     RowSet rs = db.select(t.select + t.filter.whereClause() + t.tail, t.filter.binds);
     RowSetRows rows(rs);
-    writeTable(out, t.spec, rows, prices, locale);
+    writeTable(out, t.layout, rows, prices, locale);
 }
 
 void runTables(QString& out, Database& db, const QList<Table>& tables, const ReportRequest& request)
@@ -66,7 +66,7 @@ void writeScanned(QString& out, const QList<Table>& tables, const std::array<Gro
     Prices prices(request);
     for (const Table& t : tables) {
         GroupedRowsReader rows(scanned[size_t(t.section)]);
-        writeTable(out, t.spec, rows, prices, request.locale);
+        writeTable(out, t.layout, rows, prices, request.locale);
     }
 }
 
@@ -88,12 +88,12 @@ const TableFields kWebFields{QStringLiteral("Sizes")};
 Table webByLabel(const QString& title, const QString& header, const QString& column, const QString& code, const SqlFilter& filter)
 {
     Table t;
-    t.spec.titleHtml = blueHeading(title);
-    t.spec.headers = sizeCostHeaders(header);
-    t.spec.cells = {{Shows::Field, column},
+    t.layout.titleHtml = blueHeading(title);
+    t.layout.headers = sizeCostHeaders(header);
+    t.layout.cells = {{Shows::Field, column},
                     {Shows::Megabytes, {}, code, LinkValue::Field, column},
                     {Shows::Cost}};
-    t.spec.fields = kWebFields;
+    t.layout.fields = kWebFields;
     t.select = QLatin1String("SELECT ") + column + QLatin1String(", Sum(Sizes) AS Sizes FROM http");
     t.filter = filter;
     t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY Sum(Sizes) DESC, ") + column;
@@ -115,10 +115,10 @@ QList<Table> webSummaryTables(const ReportRequest& r)
     if (r.sections[2]) {
         Table t;
         t.section = 2;
-        t.spec.titleHtml = blueHeading(QStringLiteral(" Анализ по месяцам за период:"));
-        t.spec.headers = sizeCostHeaders(QStringLiteral("месяц"));
-        t.spec.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
-        t.spec.fields = kWebFields;
+        t.layout.titleHtml = blueHeading(QStringLiteral(" Анализ по месяцам за период:"));
+        t.layout.headers = sizeCostHeaders(QStringLiteral("месяц"));
+        t.layout.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
+        t.layout.fields = kWebFields;
         t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Sizes) AS Sizes FROM http");
         t.filter = filter;
         t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Sum(Sizes) DESC, Year(Datka), Month(Datka)");
@@ -127,8 +127,8 @@ QList<Table> webSummaryTables(const ReportRequest& r)
     if (r.sections[3]) {
         Table t = webByLabel(QStringLiteral(" Лидеры посещаемости:"), QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"), filter);
         t.section = 3;
-        t.spec.skipEmpty = true;
-        t.spec.totals = Totals::None;
+        t.layout.skipEmpty = true;
+        t.layout.totals = Totals::None;
         tables << t;
     }
     return tables;
@@ -139,25 +139,25 @@ Table webSitesOf(const QString& column, const QString& value, const ReportReques
 {
     Table t = webByLabel({}, QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"),
                          periodFilter(r.start, r.end) && equalsFilter(column, value) && siteExclusion(r));
-    t.spec.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "), value, QStringLiteral(" за период: "), r);
-    t.spec.skipEmpty = true;
-    t.spec.totals = Totals::TwoDecimals;
+    t.layout.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "), value, QStringLiteral(" за период: "), r);
+    t.layout.skipEmpty = true;
+    t.layout.totals = Totals::TwoDecimals;
     return t;
 }
 
 Table webSiteAnalysis(const QString& site, const ReportRequest& r)
 {
     Table t;
-    t.spec.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Анализ сайта "), site, QStringLiteral(" за период: "), r);
-    t.spec.headers = {{QStringLiteral("Дата"), QStringLiteral("15%")},
+    t.layout.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Анализ сайта "), site, QStringLiteral(" за период: "), r);
+    t.layout.headers = {{QStringLiteral("Дата"), QStringLiteral("15%")},
                       {QStringLiteral("скачанные ссылки"), QStringLiteral("60%")},
                       {QStringLiteral("размер"), QStringLiteral("25%")},
                       {QStringLiteral("рубли"), {}}};
-    t.spec.cells = {{Shows::Field, QStringLiteral("Datka")}, {Shows::WrappedUrl, QStringLiteral("Url")}, {Shows::Bytes}, {Shows::Cost}};
-    t.spec.fields = kWebFields;
-    t.spec.skipEmpty = true;
-    t.spec.totals = Totals::TwoDecimals;
-    t.spec.totalsLabel = Label::DetailSpan;
+    t.layout.cells = {{Shows::Field, QStringLiteral("Datka")}, {Shows::WrappedUrl, QStringLiteral("Url")}, {Shows::Bytes}, {Shows::Cost}};
+    t.layout.fields = kWebFields;
+    t.layout.skipEmpty = true;
+    t.layout.totals = Totals::TwoDecimals;
+    t.layout.totalsLabel = Label::DetailSpan;
     t.select = QStringLiteral("SELECT Users, Datka, Url, Sum(Sizes) AS Sizes FROM http");
     t.filter = periodFilter(r.start, r.end) && likeFilter(QStringLiteral("Syte"), site, true) && siteExclusion(r);
     t.tail = QStringLiteral(" GROUP BY Datka, Users, Url ORDER BY Sum(Sizes) DESC, Datka, Users, Url");
@@ -170,15 +170,15 @@ Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers,
                   const SqlFilter& filter)
 {
     Table t;
-    t.spec.titleHtml = blueHeading(title);
-    t.spec.headers = headers;
-    t.spec.cells = {{Shows::DayLabel}, {Shows::Megabytes}, {Shows::Cost}};
+    t.layout.titleHtml = blueHeading(title);
+    t.layout.headers = headers;
+    t.layout.cells = {{Shows::DayLabel}, {Shows::Megabytes}, {Shows::Cost}};
     if (!fields.count.isEmpty())
-        t.spec.cells.insert(1, {Shows::Count});
-    t.spec.fields = fields;
-    t.spec.fields.month = QStringLiteral("mounths");
-    t.spec.totals = Totals::TwoDecimals;
-    t.spec.lineBreak = false;
+        t.layout.cells.insert(1, {Shows::Count});
+    t.layout.fields = fields;
+    t.layout.fields.month = QStringLiteral("mounths");
+    t.layout.totals = Totals::TwoDecimals;
+    t.layout.lineBreak = false;
     t.select = QLatin1String("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, ") + sums + QLatin1String(" FROM ") + table;
     t.filter = filter;
     t.tail = QStringLiteral(" GROUP BY Day(Datka), Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka), Day(Datka)");
@@ -189,7 +189,7 @@ Table webDays(const QString& monthPattern, const ReportRequest& r)
 {
     Table t = daysOfMonth(QStringLiteral("Интернет трафик по дням:"), sizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%")), kWebFields,
                           QStringLiteral("Sum(Sizes) AS Sizes"), QStringLiteral("http"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && siteExclusion(r));
-    t.spec.skipEmpty = true;
+    t.layout.skipEmpty = true;
     return t;
 }
 
@@ -224,14 +224,14 @@ QString mailSelect(const QString& columns)
 Table mailByMailbox(const QString& title, const QString& column, int tip, const SqlFilter& filter)
 {
     Table t;
-    t.spec.titleHtml = blueHeading(title);
-    t.spec.headers = countHeaders(QStringLiteral("e-mail"));
-    t.spec.cells = {{Shows::Field, column},
+    t.layout.titleHtml = blueHeading(title);
+    t.layout.headers = countHeaders(QStringLiteral("e-mail"));
+    t.layout.cells = {{Shows::Field, column},
                     {Shows::Count, {}, QString::number(tip), LinkValue::Field, column},
                     {Shows::Megabytes},
                     {Shows::Cost}};
-    t.spec.fields = kMailFields;
-    t.spec.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.layout.fields = kMailFields;
+    t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
     t.select = mailSelect(column);
     t.filter = filter && tipFilter(tip);
     t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY Sum(SizeMail) DESC, ") + column;
@@ -241,12 +241,12 @@ Table mailByMailbox(const QString& title, const QString& column, int tip, const 
 Table mailByMonth(const QString& title, int tip, const SqlFilter& filter, bool lineBreak)
 {
     Table t;
-    t.spec.titleHtml = blueHeading(title);
-    t.spec.headers = countHeaders(QStringLiteral("месяц"), QStringLiteral("50%"));
-    t.spec.cells = {{Shows::MonthLabel}, {Shows::Count}, {Shows::Megabytes, {}, QStringLiteral("4") + QString::number(tip), LinkValue::MonthPattern}, {Shows::Cost}};
-    t.spec.fields = kMailFields;
-    t.spec.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
-    t.spec.lineBreak = lineBreak;
+    t.layout.titleHtml = blueHeading(title);
+    t.layout.headers = countHeaders(QStringLiteral("месяц"), QStringLiteral("50%"));
+    t.layout.cells = {{Shows::MonthLabel}, {Shows::Count}, {Shows::Megabytes, {}, QStringLiteral("4") + QString::number(tip), LinkValue::MonthPattern}, {Shows::Cost}};
+    t.layout.fields = kMailFields;
+    t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.layout.lineBreak = lineBreak;
     t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail FROM mail");
     t.filter = filter && tipFilter(tip);
     t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
@@ -265,13 +265,13 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
         tables << mailByMailbox(QStringLiteral(" Исходящая почта:"), QStringLiteral("FromMail"), 2, fromUsers);
     if (r.sections[2]) {
         Table t = mailByMailbox(QStringLiteral("Исходящая почта по IP адресам:"), QStringLiteral("FromMail"), 2, fromUsers);
-        t.spec.headers.prepend({QStringLiteral("IP отправителя"), {}});
-        t.spec.cells = {{Shows::Field, QStringLiteral("IpComp")},
+        t.layout.headers.prepend({QStringLiteral("IP отправителя"), {}});
+        t.layout.cells = {{Shows::Field, QStringLiteral("IpComp")},
                         {Shows::Field, QStringLiteral("FromMail")},
                         {Shows::Count, {}, QStringLiteral("3"), LinkValue::Field, QStringLiteral("IpComp")},
                         {Shows::Megabytes},
                         {Shows::Cost}};
-        t.spec.totalsLabel = Label::SummarySpan;
+        t.layout.totalsLabel = Label::SummarySpan;
         t.select = mailSelect(QStringLiteral("FromMail, IpComp"));
         t.tail = QStringLiteral(" GROUP BY FromMail, IpComp ORDER BY Sum(SizeMail) DESC, FromMail, IpComp");
         tables << t;
@@ -288,11 +288,11 @@ Table mailCorrespondents(const QString& lead, const QString& between, const QStr
                          const QString& column, int tip, const Link& link, const ReportRequest& r)
 {
     Table t = mailByMailbox({}, party, tip, periodFilter(r.start, r.end) && equalsFilter(column, link.value));
-    t.spec.titleHtml = detailHeading(lead, link.value, between, r);
-    t.spec.headers = countHeaders(partyHeader, QStringLiteral("60%"));
-    t.spec.cells = {{Shows::TrimmedField, party}, {Shows::Count}, {Shows::Megabytes}, {Shows::Cost}};
-    t.spec.totals = Totals::TwoDecimals;
-    t.spec.lineBreak = false;
+    t.layout.titleHtml = detailHeading(lead, link.value, between, r);
+    t.layout.headers = countHeaders(partyHeader, QStringLiteral("60%"));
+    t.layout.cells = {{Shows::TrimmedField, party}, {Shows::Count}, {Shows::Megabytes}, {Shows::Cost}};
+    t.layout.totals = Totals::TwoDecimals;
+    t.layout.lineBreak = false;
     return t;
 }
 
@@ -302,7 +302,7 @@ Table mailDays(const QString& direction, const QString& monthPattern)
     Table t = daysOfMonth((tip == 1 ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"),
                           countHeaders(QStringLiteral("месяц"), QStringLiteral("50%")), kMailFields, QStringLiteral("Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail"),
                           QStringLiteral("mail"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && tipFilter(tip));
-    t.spec.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
     return t;
 }
 
