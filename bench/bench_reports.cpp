@@ -5,6 +5,7 @@
 //   bench_reports [workdir [--all]]   (default: the system's temporary folder)
 //   bench_reports --db FILE           (the whole span of an imported log)
 #include "common/DayStamp.h"
+#include "common/Error.h"
 #include "reports/Reports.h"
 #include "reports/WebSummaryScan.h"
 #include "store/Database.h"
@@ -118,9 +119,12 @@ void sitePage(Database& db, const QString& site)
 
 } // namespace
 
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (argc > 1 && QByteArray(argv[1]).startsWith("-") && QByteArray(argv[1]) != "--db") {
+        std::fprintf(stderr, "usage: bench_reports [DIR [--all]] | bench_reports --db FILE\n");
+        return 2;
+    }
     if (argc > 2 && QByteArray(argv[1]) == "--db") {
         // An existing database (an imported log): its whole span, both ways.
         Database db(QString::fromLocal8Bit(argv[2]));
@@ -144,4 +148,15 @@ int main(int argc, char** argv)
         summary(*db, "5M rows, March", QDate(2007, 3, 1), QDate(2007, 3, 31), true);
     }
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(argc, argv);
+    } catch (const zarvum::Error& e) {
+        std::fprintf(stderr, "bench_reports: %s\n", e.what());
+        return 1;
+    }
 }
