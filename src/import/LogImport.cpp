@@ -104,7 +104,34 @@ public:
     virtual LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) = 0;
 };
 
-class HttpGrammar : public Grammar {
+// The part both logs share: a line is parsed into its record and, when it is
+// to be stored, gives its date-time and its calendar columns; the subclass
+// binds the record's own fields.
+template <typename Record, LineVerdict (*parseLine)(QByteArrayView, Record&)>
+class RecordGrammar : public Grammar {
+public:
+    LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) final
+    {
+        const LineVerdict verdict = parseLine(line, m_record);
+        if (verdict != LineVerdict::Store)
+            return verdict;
+        text = m_record.dateTime;
+        when = m_record.when;
+        m_days.set(m_record.when);
+        m_encoder.startLine(line);
+        bindRecord(insert);
+        return verdict;
+    }
+
+protected:
+    virtual void bindRecord(BulkInsert& insert) = 0;
+
+    Record m_record;
+    DayColumns m_days;
+    FieldEncoder m_encoder;
+};
+
+class HttpGrammar : public RecordGrammar<HttpRecord, parseHttpLine> {
 public:
     QString insertStatement() const override
     {
@@ -112,15 +139,10 @@ public:
     }
     QString tableName() const override { return QStringLiteral("http"); }
     bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return httpLineDateTime(line, text, when); }
-    LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) override
+
+protected:
+    void bindRecord(BulkInsert& insert) override
     {
-        const LineVerdict verdict = parseHttpLine(line, m_record);
-        if (verdict != LineVerdict::Store)
-            return verdict;
-        text = m_record.dateTime;
-        when = m_record.when;
-        m_days.set(m_record.when);
-        m_encoder.startLine(line);
         insert.bindText(1, m_record.dateTime);
         insert.bindText(2, m_days.datka());
         insert.bindInt64(3, m_days.udatka());
@@ -129,16 +151,10 @@ public:
         m_encoder.bind(insert, 6, m_record.url);
         m_encoder.bind(insert, 7, m_record.site);
         insert.bindInt64(8, m_record.size);
-        return verdict;
     }
-
-private:
-    HttpRecord m_record;
-    DayColumns m_days;
-    FieldEncoder m_encoder;
 };
 
-class MailGrammar : public Grammar {
+class MailGrammar : public RecordGrammar<MailRecord, parseMailLine> {
 public:
     QString insertStatement() const override
     {
@@ -146,15 +162,10 @@ public:
     }
     QString tableName() const override { return QStringLiteral("mail"); }
     bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return mailLineDateTime(line, text, when); }
-    LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) override
+
+protected:
+    void bindRecord(BulkInsert& insert) override
     {
-        const LineVerdict verdict = parseMailLine(line, m_record);
-        if (verdict != LineVerdict::Store)
-            return verdict;
-        text = m_record.dateTime;
-        when = m_record.when;
-        m_days.set(m_record.when);
-        m_encoder.startLine(line);
         insert.bindInt64(1, m_record.direction);
         insert.bindText(2, m_record.dateTime);
         insert.bindText(3, m_days.datka());
@@ -163,13 +174,7 @@ public:
         m_encoder.bind(insert, 6, m_record.recipient);
         insert.bindInt64(7, m_record.size);
         m_encoder.bind(insert, 8, m_record.host);
-        return verdict;
     }
-
-private:
-    MailRecord m_record;
-    DayColumns m_days;
-    FieldEncoder m_encoder;
 };
 
 std::unique_ptr<Grammar> grammarFor(LogKind kind)
