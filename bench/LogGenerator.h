@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 
 #include <cmath>
@@ -209,5 +210,29 @@ private:
     QDateTime m_time;
     double m_stepSeconds;
 };
+
+// Writes a generated log of `lines` lines to path, a megabyte at a time.
+// Returns false, with the reason in *error, when the file cannot be written.
+template <typename Generator>
+bool writeGeneratedLog(const QString& path, qint64 lines, const GeneratorOptions& options, QString* error = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    Generator generator(lines, options);
+    QByteArray chunk;
+    for (qint64 i = 0; i < lines; ++i) {
+        chunk += generator.nextLine();
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    return true;
+}
 
 } // namespace zarvum::bench

@@ -40,24 +40,6 @@ qint64 procStatusKb(const char* field)
     return text.mid(at + qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
 }
 
-template <typename Generator>
-void writeLog(const QString& path, qint64 lines)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    Generator generator(lines);
-    QByteArray chunk;
-    for (qint64 i = 0; i < lines; ++i) {
-        chunk += generator.nextLine();
-        if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    file.write(chunk);
-}
-
 // The reference: what a loader that trusts its input does at the least. It
 // finds the fields by their delimiters without checking anything and inserts
 // the same eight columns with one prepared statement in one transaction.
@@ -149,7 +131,8 @@ int main(int argc, char** argv)
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
     QDir().mkpath(dir);
     const QString logPath = dir + "/bench-http.log";
-    writeLog<HttpLogGenerator>(logPath, lines);
+    if (!writeGeneratedLog<HttpLogGenerator>(logPath, lines, {}))
+        qFatal("cannot write %s", qPrintable(logPath));
     const qint64 fileBytes = QFileInfo(logPath).size();
     std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines), double(fileBytes) / 1048576.0);
 
@@ -206,7 +189,8 @@ int main(int argc, char** argv)
 
     // The mail log through the same engine, for comparison (no bare loader).
     const QString mailPath = dir + "/bench-mail.log";
-    writeLog<MailLogGenerator>(mailPath, lines);
+    if (!writeGeneratedLog<MailLogGenerator>(mailPath, lines, {}))
+        qFatal("cannot write %s", qPrintable(mailPath));
     options.kind = LogKind::Mail;
     options.path = mailPath;
     timer.restart();

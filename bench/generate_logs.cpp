@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -15,22 +16,12 @@ namespace {
 template <typename Generator>
 bool writeLog(const QString& path, qint64 lines, const GeneratorOptions& options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+    QString error;
+    if (!writeGeneratedLog<Generator>(path, lines, options, &error)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }
-    Generator generator(lines, options);
-    QByteArray chunk;
-    for (qint64 i = 0; i < lines; ++i) {
-        chunk += generator.nextLine();
-        if (chunk.size() > (1 << 20)) {
-            file.write(chunk);
-            chunk.clear();
-        }
-    }
-    file.write(chunk);
-    std::printf("%s: %lld lines, %lld bytes\n", qPrintable(path), static_cast<long long>(lines), static_cast<long long>(file.size()));
+    std::printf("%s: %lld lines, %lld bytes\n", qPrintable(path), static_cast<long long>(lines), static_cast<long long>(QFileInfo(path).size()));
     return true;
 }
 
