@@ -256,6 +256,9 @@ QWidget* TForm1::buildSelectionPanel()
     for (QDateEdit* d : {StartDate, EndDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(format);
+        // A date typed digit by digit is one change, not one per key: each
+        // change queries the database for the user list.
+        d->setKeyboardTracking(false);
     }
 
     PopupMounth = named(new QMenu(this), QStringLiteral("PopupMounth"));

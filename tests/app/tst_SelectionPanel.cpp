@@ -55,6 +55,30 @@ class TstSelectionPanel : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
 
+    // Typing a date refills the list once, when the date is entered, not
+    // for every digit on the way (each fill is a query).
+    void typedDateRefillsOnceEntered()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        addWebRow(window->database(), QDate(2007, 1, 15), "petrov");
+        auto* users = control<QListWidget>(window.get(), "CheckUsers");
+        auto* start = control<QDateEdit>(window.get(), "StartDate");
+        control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2007, 1, 31));
+        start->setDate(QDate(2007, 1, 20));
+        QCOMPARE(itemsOf(users), QStringList());
+
+        window->show();
+        start->setFocus();
+        start->setSelectedSection(QDateTimeEdit::DaySection);
+        QTest::keyClicks(start, "10");
+        QVERIFY2(start->text().startsWith("10"), qPrintable(start->text()));
+        QCOMPARE(itemsOf(users), QStringList()); // not yet entered
+        QTest::keyClick(start, Qt::Key_Return);
+        QCOMPARE(start->date(), QDate(2007, 1, 10));
+        QCOMPARE(itemsOf(users), QStringList{"petrov"});
+    }
+
     void userListFollowsTypeAndPeriod()
     {
         WindowFixture f;
