@@ -6,7 +6,7 @@ namespace zarvum {
 
 QString framePage(const QString& body)
 {
-    return QStringLiteral("<html><body bgcolor=#ffffff>"
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body bgcolor=#ffffff>"
                           "<style type=\"text/css\">"
                           "a {color: Blue;text-decoration: none}"
                           "a:active {color: black; text-decoration: underline}"

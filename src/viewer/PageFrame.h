@@ -4,7 +4,8 @@
 
 namespace zarvum {
 
-// The complete page for a body: a white page whose links are blue without
+// The complete page for a body, declaring UTF-8 so that a saved or published
+// page shows Cyrillic right in any browser: a white page whose links are blue without
 // underline (black and underlined while pressed, light blue under the
 // pointer), the body unchanged inside.
 QString framePage(const QString& body);

@@ -128,7 +128,7 @@ private slots:
 
         Run report = runCli(dir, QStringList{"report", "web", "--sections", "0"} + period);
         QCOMPARE(report.exitCode, 0);
-        QVERIFY(report.out.startsWith("<html><body bgcolor=#ffffff>"));
+        QVERIFY(report.out.startsWith("<html><head><meta charset=\"utf-8\"></head><body bgcolor=#ffffff>"));
         QVERIFY(report.out.endsWith("</body></html>"));
         QVERIFY(report.out.contains("user1"));
         QVERIFY(report.out.contains("user2"));

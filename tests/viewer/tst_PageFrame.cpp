@@ -12,7 +12,7 @@ private slots:
     {
         const QString body = QStringLiteral("<B>Отчет</B>\r\n<a href=\"5a\">x");
         QCOMPARE(framePage(body),
-                 QStringLiteral("<html><body bgcolor=#ffffff><style type=\"text/css\">"
+                 QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body bgcolor=#ffffff><style type=\"text/css\">"
                                 "a {color: Blue;text-decoration: none}"
                                 "a:active {color: black; text-decoration: underline}"
                                 "a:hover {color: #4488dd;}</style>") +
