@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -439,6 +441,16 @@ QWidget* TForm1::buildSettingsPage()
     rightColumn->addWidget(BlockSyte, 1);
     lower->addLayout(rightColumn, 1);
     layout->addLayout(lower, 1);
+
+    // An installed program keeps its files in the home folder, a portable one
+    // beside itself: the administrator sees which ones this window uses.
+    FilesInUse = named(new QLabel(QStringLiteral("Файл настроек: %1\nБаза данных: %2")
+                                      .arg(QDir::toNativeSeparators(QFileInfo(m_iniPath).absoluteFilePath()),
+                                           QDir::toNativeSeparators(QFileInfo(m_database->filePath()).absoluteFilePath()))),
+                       QStringLiteral("FilesInUse"));
+    FilesInUse->setFont(plainFont(font()));
+    FilesInUse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(FilesInUse);
 
     connect(SelPatchHttp, &QPushButton::clicked, this, &TForm1::SelPatchHttpClick);
     connect(SelPatchMail, &QPushButton::clicked, this, &TForm1::SelPatchMailClick);
