@@ -444,12 +444,17 @@ QWidget* TForm1::buildSettingsPage()
 
     // An installed program keeps its files in the home folder, a portable one
     // beside itself: the administrator sees which ones this window uses.
+    const auto shown = [](const QString& path) {
+        return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    };
     FilesInUse = named(new QLabel(QStringLiteral("Файл настроек: %1\nБаза данных: %2")
-                                      .arg(QDir::toNativeSeparators(QFileInfo(m_iniPath).absoluteFilePath()),
-                                           QDir::toNativeSeparators(QFileInfo(m_database->filePath()).absoluteFilePath()))),
+                                      .arg(shown(m_iniPath), shown(m_database->filePath()))),
                        QStringLiteral("FilesInUse"));
     FilesInUse->setFont(plainFont(font()));
     FilesInUse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path must not widen the window; the whole text stays in the tip.
+    FilesInUse->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FilesInUse->setToolTip(FilesInUse->text());
     layout->addWidget(FilesInUse);
 
     connect(SelPatchHttp, &QPushButton::clicked, this, &TForm1::SelPatchHttpClick);

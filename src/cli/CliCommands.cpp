@@ -33,7 +33,7 @@ const char* const kUsage =
     "  zarvum-cli page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--out FILE]\n"
     "\n"
     "Общие параметры:\n"
-    "  --db PATH    другая база данных (какая по умолчанию — см. «Файлы» ниже)\n"
+    "  --db PATH    другая база данных (по умолчанию — см. «Файлы» ниже)\n"
     "  --ini PATH   другой файл настроек (по умолчанию — см. «Файлы» ниже)\n"
     "  --help       эта справка\n"
     "\n"
@@ -133,15 +133,14 @@ QString dbPath(const Options& o)
 QString helpText(const Options& o)
 {
     const ProgramFiles files = defaultFiles();
-    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); };
-    return QString::fromUtf8(kUsage)
-           + QStringLiteral("\nФайлы:\n"
-                            "  настройки:    %1\n"
-                            "  база данных:  %2\n"
-                            "Установленная программа хранит их в домашней папке (~/.config/zarvum и\n"
-                            "~/.local/share/zarvum), запущенная из папки сборки или переносной папки —\n"
-                            "kerio.ini рядом с собой, а базу в текущей папке.\n")
-                 .arg(shown(o.values.value("--ini", files.settingsFile)), shown(o.values.value("--db", files.databaseFile)));
+    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); };
+    return QString::fromUtf8(kUsage) + QStringLiteral("\nФайлы:\n"
+                                                      "  настройки:    %1\n"
+                                                      "  база данных:  %2\n"
+                                                      "Установленная программа хранит их в домашней папке (~/.config/zarvum и\n"
+                                                      "~/.local/share/zarvum), запущенная из папки сборки или переносной папки —\n"
+                                                      "kerio.ini рядом с собой, а базу в текущей папке.\n")
+                                           .arg(shown(o.values.value("--ini", files.settingsFile)), shown(o.values.value("--db", files.databaseFile)));
 }
 
 LogKind logKind(const QString& word, const QString& webWord)
