@@ -19,7 +19,10 @@ fail() {
 
 echo "== lintian"
 # Infos (the .comment section strip leaves in) are shown, not failed on.
-lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v 'running with root privileges' || fail "lintian"
+status=0
+report="$(lintian --fail-on error,warning --display-info "$deb" 2>&1)" || status=$?
+grep -v 'running with root privileges' <<<"$report" || true
+[ "$status" -eq 0 ] || fail "lintian found errors or warnings"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
