@@ -35,7 +35,7 @@ ProgramFiles locateProgramFiles(const QString& executableDir)
         files.inHomeFolder = true;
     } else {
         files.settingsFile = QDir(executableDir).absoluteFilePath(kSettingsName);
-        files.databaseFile = kDatabaseName;
+        files.databaseFile = QDir::current().absoluteFilePath(kDatabaseName);
     }
     return files;
 }

@@ -8,7 +8,7 @@ namespace zarvum {
 // window and zarvum-cli.
 struct ProgramFiles {
     QString settingsFile; // kerio.ini, absolute
-    QString databaseFile; // zedezi.mdb: absolute in the home folder, else relative to the working folder
+    QString databaseFile; // zedezi.mdb, absolute
     bool inHomeFolder = false;
 };
 

@@ -52,7 +52,7 @@ private slots:
             QCOMPARE(files.databaseFile, data + "/zarvum/zedezi.mdb");
         } else {
             QCOMPARE(files.settingsFile, bin + "/kerio.ini");
-            QCOMPARE(files.databaseFile, QStringLiteral("zedezi.mdb"));
+            QCOMPARE(files.databaseFile, QDir::current().filePath("zedezi.mdb"));
         }
         QVERIFY2(!QFileInfo::exists(config) && !QFileInfo::exists(data), "deciding must create nothing");
     }
