@@ -13,6 +13,8 @@ packages=(
     fonts-dejavu-core
     xvfb xauth
     poppler-utils
+    # The Debian package: building it, drawing its icons, checking it.
+    dpkg-dev librsvg2-bin lintian desktop-file-utils man-db
 )
 
 missing=()

@@ -21,3 +21,14 @@ if [ "${ZARVUM_SANITIZE_RUN:-1}" != "0" ]; then
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
 fi
+
+# The Debian package: built, checked by lintian, unpacked into a scratch root
+# and run with a scratch home folder. As root, and when no zarvum package is
+# installed already, it is also installed for real and removed again.
+if [ -z "${ZARVUM_PACKAGE_INSTALL:-}" ]; then
+    ZARVUM_PACKAGE_INSTALL=0
+    if [ "$(id -u)" -eq 0 ] && ! dpkg-query -W -f='${Status}' zarvum 2>/dev/null | grep -q 'install ok installed'; then
+        ZARVUM_PACKAGE_INSTALL=1
+    fi
+fi
+ZARVUM_PACKAGE_INSTALL="$ZARVUM_PACKAGE_INSTALL" bash "$root/scripts/check-package.sh"

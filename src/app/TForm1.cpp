@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -439,6 +441,21 @@ QWidget* TForm1::buildSettingsPage()
     rightColumn->addWidget(BlockSyte, 1);
     lower->addLayout(rightColumn, 1);
     layout->addLayout(lower, 1);
+
+    // An installed program keeps its files in the home folder, a portable one
+    // beside itself: the administrator sees which ones this window uses.
+    const auto shown = [](const QString& path) {
+        return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    };
+    FilesInUse = named(new QLabel(QStringLiteral("Файл настроек: %1\nБаза данных: %2")
+                                      .arg(shown(m_iniPath), shown(m_database->filePath()))),
+                       QStringLiteral("FilesInUse"));
+    FilesInUse->setFont(plainFont(font()));
+    FilesInUse->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path must not widen the window; the whole text stays in the tip.
+    FilesInUse->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FilesInUse->setToolTip(FilesInUse->text());
+    layout->addWidget(FilesInUse);
 
     connect(SelPatchHttp, &QPushButton::clicked, this, &TForm1::SelPatchHttpClick);
     connect(SelPatchMail, &QPushButton::clicked, this, &TForm1::SelPatchMailClick);

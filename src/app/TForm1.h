@@ -192,6 +192,7 @@ private:
     QPlainTextEdit* BlockSyte = nullptr;
     QRadioButton* RadioCheckNumber = nullptr;
     QRadioButton* RadioCheckTime = nullptr;
+    QLabel* FilesInUse = nullptr;
 };
 
 } // namespace zarvum

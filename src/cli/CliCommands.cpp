@@ -4,6 +4,7 @@
 #include "import/LogImport.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
+#include "settings/ProgramFiles.h"
 #include "store/Database.h"
 #include "viewer/Link.h"
 #include "viewer/PageFrame.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
 #include <QTextStream>
@@ -31,8 +33,8 @@ const char* const kUsage =
     "  zarvum-cli page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--out FILE]\n"
     "\n"
     "Общие параметры:\n"
-    "  --db PATH    база данных (по умолчанию zedezi.mdb в текущем каталоге)\n"
-    "  --ini PATH   файл настроек (по умолчанию kerio.ini рядом с программой)\n"
+    "  --db PATH    другая база данных (по умолчанию — см. «Файлы» ниже)\n"
+    "  --ini PATH   другой файл настроек (по умолчанию — см. «Файлы» ниже)\n"
     "  --help       эта справка\n"
     "\n"
     "import загружает лог так же, как кнопка «Загрузить»: --resume (по умолчанию)\n"
@@ -100,16 +102,45 @@ Options parseOptions(const QStringList& args)
     return o;
 }
 
+ProgramFiles defaultFiles()
+{
+    return locateProgramFiles(QCoreApplication::applicationDirPath());
+}
+
+// The settings file of this run; the folder of the default one in the home
+// folder is created on first use.
 QString iniPath(const Options& o)
 {
     if (o.values.contains("--ini"))
         return o.values.value("--ini");
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kerio.ini"));
+    const ProgramFiles files = defaultFiles();
+    if (files.inHomeFolder)
+        createProgramFolder(files.settingsFile);
+    return files.settingsFile;
 }
 
 QString dbPath(const Options& o)
 {
-    return o.values.value("--db", QStringLiteral("zedezi.mdb"));
+    if (o.values.contains("--db"))
+        return o.values.value("--db");
+    const ProgramFiles files = defaultFiles();
+    if (files.inHomeFolder)
+        createProgramFolder(files.databaseFile);
+    return files.databaseFile;
+}
+
+// The usage and the files this command line would use.
+QString helpText(const Options& o)
+{
+    const ProgramFiles files = defaultFiles();
+    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); };
+    return QString::fromUtf8(kUsage) + QStringLiteral("\nФайлы:\n"
+                                                      "  настройки:    %1\n"
+                                                      "  база данных:  %2\n"
+                                                      "Установленная программа хранит их в домашней папке (~/.config/zarvum и\n"
+                                                      "~/.local/share/zarvum), запущенная из папки сборки или переносной папки —\n"
+                                                      "kerio.ini рядом с собой, а базу в текущей папке.\n")
+                                           .arg(shown(o.values.value("--ini", files.settingsFile)), shown(o.values.value("--db", files.databaseFile)));
 }
 
 LogKind logKind(const QString& word, const QString& webWord)
@@ -287,7 +318,7 @@ int run(const QStringList& arguments)
     try {
         const Options o = parseOptions(arguments);
         if (o.values.contains("--help")) {
-            out() << QString::fromUtf8(kUsage);
+            out() << helpText(o);
             out().flush();
             return 0;
         }
