@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -387,6 +388,14 @@ QWidget* TForm1::buildSettingsPage()
     logGroup(QStringLiteral("Zedezi Mail Server 6.X"), QStringLiteral("GroupBox1"), PatchMail, QStringLiteral("PatchMail"),
              SelPatchMail, QStringLiteral("SelPatchMail"), LoadMail, QStringLiteral("LoadMail"), ProgressBar2,
              QStringLiteral("ProgressBar2"), EndTextMail, QStringLiteral("EndTextMail"), ClearMail, QStringLiteral("ClearMail"));
+    // Which database the imports go to and the reports read, so that a window
+    // started elsewhere cannot quietly use another one.
+    DatabaseFile = named(new QLabel(QStringLiteral("База данных: %1").arg(QDir::toNativeSeparators(m_database->filePath()))),
+                         QStringLiteral("DatabaseFile"));
+    DatabaseFile->setFont(plainFont(font()));
+    DatabaseFile->setTextFormat(Qt::PlainText);
+    DatabaseFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(DatabaseFile);
 
     auto* lower = new QHBoxLayout;
     lower->setSpacing(8);
@@ -898,7 +907,25 @@ void TForm1::importLog(LogKind kind)
     options.method = RadioCheckNumber->isChecked() ? ResumeMethod::Offset : ResumeMethod::Time;
     if (!guarded([&] { checkLogFile(options.path); }))
         return;
-    options.resume = m_dialogs->ask(kResumeQuestion);
+    // Yes is the default; Esc and the close button cancel. A whole second
+    // copy of a file the database already holds needs a second answer.
+    switch (m_dialogs->askYesNoCancel(kResumeQuestion)) {
+    case UserDialogs::Answer::Cancel:
+        return;
+    case UserDialogs::Answer::Yes:
+        options.resume = true;
+        break;
+    case UserDialogs::Answer::No: {
+        options.resume = false;
+        PreviousImport previous;
+        if (!guarded([&] { previous = previousImport(*m_database, kind, options.path); }))
+            return;
+        if (previous.found && !m_dialogs->ask(alreadyLoadedQuestion(previous)))
+            return;
+        options.again = true;
+        break;
+    }
+    }
 
     bar->setRange(0, 1000);
     bar->setValue(0);
@@ -919,6 +946,8 @@ void TForm1::importLog(LogKind kind)
     if (done) {
         lastRecord->setText(kLastRecord + summary.endTime);
         m_dialogs->info(importSummaryMessage(summary));
+        if (!summary.settingsError.isEmpty())
+            m_dialogs->error(summary.settingsError);
     }
 }
 

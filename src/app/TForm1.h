@@ -185,6 +185,7 @@ private:
     QPushButton* LoadMail = nullptr;
     QProgressBar* ProgressBar2 = nullptr;
     QLabel* EndTextMail = nullptr;
+    QLabel* DatabaseFile = nullptr;
     QPushButton* ClearMail = nullptr;
     PriceEdit* CenaInMb = nullptr;
     PriceEdit* CenaOutMb = nullptr;

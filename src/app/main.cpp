@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 #include "app/UserDialogs.h"
 #include "common/ProgramLocale.h"
+#include "settings/DatabaseLocation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,10 +20,11 @@ int main(int argc, char** argv)
     if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
 
-    // The settings file lives beside the program, the log database in the
-    // folder the program is started from.
+    // The settings file lives beside the program; it names the log database
+    // (key Database), else that is zedezi.mdb in the folder the program is
+    // started from.
     const QString iniPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kerio.ini"));
-    const QString databasePath = QDir::current().filePath(QStringLiteral("zedezi.mdb"));
+    const QString databasePath = zarvum::databaseLocation(iniPath);
 
     zarvum::MessageBoxDialogs dialogs;
     zarvum::TForm1 window(iniPath, databasePath, &dialogs);

@@ -1,8 +1,10 @@
 #include "cli/CliCommands.h"
 
 #include "common/Error.h"
+#include "common/SafeFile.h"
 #include "import/LogImport.h"
 #include "reports/Reports.h"
+#include "settings/DatabaseLocation.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
 #include "viewer/Link.h"
@@ -12,11 +14,13 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cstdio>
 #include <optional>
+#include <csignal>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace zarvum::cli {
@@ -25,19 +29,21 @@ namespace {
 
 const char* const kUsage =
     "Использование:\n"
-    "  zarvum-cli import http|mail FILE [--resume|--no-resume] [--method offset|time]\n"
+    "  zarvum-cli import http|mail FILE [--resume|--no-resume [--again]] [--method offset|time]\n"
     "  zarvum-cli report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--users a,b,...]\n"
     "                             [--sections 0,1,2,3] [--out FILE]\n"
     "  zarvum-cli page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--out FILE]\n"
     "\n"
     "Общие параметры:\n"
-    "  --db PATH    база данных (по умолчанию zedezi.mdb в текущем каталоге)\n"
+    "  --db PATH    база данных (по умолчанию ключ Database файла настроек,\n"
+    "               без него zedezi.mdb в текущем каталоге)\n"
     "  --ini PATH   файл настроек (по умолчанию kerio.ini рядом с программой)\n"
     "  --help       эта справка\n"
     "\n"
     "import загружает лог так же, как кнопка «Загрузить»: --resume (по умолчанию)\n"
     "отвечает «Да» на вопрос о докачке, --no-resume — «Нет»; способ докачки берётся\n"
-    "из файла настроек, --method offset|time его заменяет.\n"
+    "из файла настроек, --method offset|time его заменяет. Файл, который уже есть\n"
+    "в базе, --no-resume загружает ещё раз только вместе с --again.\n"
     "report печатает сводный отчёт, как кнопка «Сформировать»; page — страницу,\n"
     "которую открывает ссылка HREF отчёта (например 5user1). Цены, список\n"
     "нетарифицируемых сайтов и отмеченные разделы берутся из файла настроек.\n";
@@ -67,7 +73,7 @@ struct Options {
 Options parseOptions(const QStringList& args)
 {
     static const QStringList withValue = {"--db", "--ini", "--method", "--from", "--to", "--users", "--sections", "--out"};
-    static const QStringList flags = {"--resume", "--no-resume", "--help"};
+    static const QStringList flags = {"--resume", "--no-resume", "--again", "--help"};
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -109,7 +115,9 @@ QString iniPath(const Options& o)
 
 QString dbPath(const Options& o)
 {
-    return o.values.value("--db", QStringLiteral("zedezi.mdb"));
+    if (o.values.contains("--db"))
+        return o.values.value("--db");
+    return databaseLocation(iniPath(o));
 }
 
 LogKind logKind(const QString& word, const QString& webWord)
@@ -172,9 +180,9 @@ void writeResult(const Options& o, const QString& text)
         return;
     }
     const QString path = o.values.value("--out");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, f.errorString()));
+    const QString failure = writeFileSafely(path, bytes);
+    if (!failure.isEmpty())
+        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2. Прежний файл не изменён.").arg(path, failure));
 }
 
 int runImport(const Options& o)
@@ -187,6 +195,8 @@ int runImport(const Options& o)
     if (o.values.contains("--resume") && o.values.contains("--no-resume"))
         throw UsageError{QStringLiteral("--resume и --no-resume исключают друг друга")};
     opt.resume = !o.values.contains("--no-resume");
+    if (o.values.contains("--again") && opt.resume)
+        throw UsageError{QStringLiteral("--again действует только вместе с --no-resume")};
     const QString ini = iniPath(o);
     if (o.values.contains("--method")) {
         const QString m = o.values.value("--method");
@@ -204,6 +214,17 @@ int runImport(const Options& o)
 
     checkLogFile(opt.path);
     Database db(dbPath(o));
+    if (!opt.resume) {
+        const PreviousImport previous = previousImport(db, opt.kind, opt.path);
+        if (previous.found && !o.values.contains("--again"))
+            throw Error(alreadyLoadedText(previous) + QStringLiteral(" Чтобы сохранить все его строки ещё раз, добавьте --again."));
+        opt.again = true;
+    }
+    if (qEnvironmentVariableIsSet("ZARVUM_TEST_KILL_AFTER_COMMIT")) {
+        // A test seam: the process dies between the commit and the settings
+        // write, as a power cut would kill it.
+        opt.afterCommit = [] { ::kill(::getpid(), SIGKILL); };
+    }
     const bool terminal = isatty(fileno(stderr));
     int lastPercent = -1;
     ImportProgress progress;
@@ -229,8 +250,17 @@ int runImport(const Options& o)
         err() << QStringLiteral("Пропущены строки: %1%2\n").arg(numbers.join(QStringLiteral(", ")), s.skipped > s.firstSkippedLines.size() ? QStringLiteral(", …") : QString());
         err().flush();
     }
+    if (!s.predecessorPath.isEmpty())
+        out() << QStringLiteral("Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2)\n")
+                     .arg(s.predecessorPath)
+                     .arg(s.predecessorStored);
     out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(s.stored).arg(s.skipped).arg(s.endTime);
     out().flush();
+    if (!s.settingsError.isEmpty()) {
+        err() << QStringLiteral("zarvum-cli: %1\n").arg(s.settingsError);
+        err().flush();
+        return 1;
+    }
     return 0;
 }
 

@@ -1,0 +1,20 @@
+#include "settings/DatabaseLocation.h"
+
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace zarvum {
+
+QString databaseLocation(const QString& iniPath)
+{
+    const QString named = ReadIniString(iniPath, QStringLiteral("setup"), QStringLiteral("Database")).trimmed();
+    if (named.isEmpty())
+        return QDir::current().filePath(QStringLiteral("zedezi.mdb"));
+    if (named.contains(QStringLiteral("://")))
+        return named; // a server's address, not a file
+    return QDir::cleanPath(QFileInfo(iniPath).absoluteDir().filePath(named));
+}
+
+} // namespace zarvum
