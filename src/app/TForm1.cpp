@@ -395,6 +395,9 @@ QWidget* TForm1::buildSettingsPage()
     DatabaseFile->setFont(plainFont(font()));
     DatabaseFile->setTextFormat(Qt::PlainText);
     DatabaseFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut at the page's edge rather than widening the page.
+    DatabaseFile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    DatabaseFile->setToolTip(QDir::toNativeSeparators(m_database->filePath()));
     layout->addWidget(DatabaseFile);
 
     auto* lower = new QHBoxLayout;
