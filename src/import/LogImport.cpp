@@ -356,6 +356,11 @@ FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, cons
         previousEnd = run.endOffset = line.endOffset;
         if (plan.kind == ResumePlan::AfterOffset && line.endOffset <= plan.offset)
             continue;
+        // Lines dated before the stored instant were stored before: only their
+        // date-time is read, which is much cheaper than the whole line.
+        if (plan.kind == ResumePlan::AfterInstant && line.endOffset <= plan.offset && grammar.dateTime(line.bytes, text, when) &&
+            instantOf(line.bytes, text, when) < plan.instant)
+            continue;
 
         // A row's values are bound while the line is parsed; a line already
         // stored is simply not inserted.
