@@ -14,10 +14,10 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>

@@ -15,7 +15,11 @@ class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
 
-    enum class Answer { Yes, No, Cancel };
+    enum class Answer {
+        Yes,
+        No,
+        Cancel,
+    };
 
     // A confirmation with the buttons Yes and No (No the default); true only
     // for Yes.

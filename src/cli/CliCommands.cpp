@@ -16,9 +16,9 @@
 #include <QMap>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
-#include <csignal>
 
 #include <signal.h>
 #include <unistd.h>

@@ -277,7 +277,7 @@ struct ResumePlan {
         AfterOffset,  // the lines that end after `offset`
         AfterInstant, // lines later than `instant`, and of the lines at `instant` those after the first `count`
     } kind = AllLines;
-    qint64 offset = 0;  // AfterInstant: lines that are not log lines count as skipped only after it
+    qint64 offset = 0; // AfterInstant: lines that are not log lines count as skipped only after it
     qint64 instant = 0;
     qint64 count = 0;
 };

@@ -23,9 +23,9 @@ struct LedgerRecord {
     qint64 headSize = 0; // up to ImportLedger::kHeadSize
     qint64 fileSize = 0; // when it was read
     qint64 startOffset = 0;
-    qint64 endOffset = 0;  // after the last complete line read
-    QString lastTime;      // date-time text of the latest stored line; empty when none
-    qint64 lastInstant = 0; // that line's instant (seconds, UTC where the line gives its zone)
+    qint64 endOffset = 0;       // after the last complete line read
+    QString lastTime;           // date-time text of the latest stored line; empty when none
+    qint64 lastInstant = 0;     // that line's instant (seconds, UTC where the line gives its zone)
     qint64 lastSecondCount = 0; // lines of the file stored at lastInstant
     qint64 stored = 0;
     qint64 skipped = 0;
@@ -46,7 +46,8 @@ class ImportLedger {
 public:
     static constexpr qint64 kHeadSize = 4096;
 
-    explicit ImportLedger(Database& db) : m_db(db) {}
+    explicit ImportLedger(Database& db)
+        : m_db(db) {}
 
     // Creates the table when it is missing.
     void ensureTable();

@@ -477,8 +477,8 @@ private slots:
     void databaseWithoutLedgerIsTakenOverOnce_data()
     {
         QTest::addColumn<ResumeMethod>("method");
-        QTest::addColumn<QStringList>("keys");      // changed after the old import
-        QTest::addColumn<QByteArray>("file");       // the log at the first import after the upgrade
+        QTest::addColumn<QStringList>("keys"); // changed after the old import
+        QTest::addColumn<QByteArray>("file");  // the log at the first import after the upgrade
         QTest::addColumn<QStringList>("expected");
 
         const QString stamp3 = stampOf(LogKind::Web, 3);

@@ -8,9 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QTest>
 #include <cerrno>
 #include <cstring>
-#include <QTest>
 
 using namespace zarvum;
 
@@ -202,13 +202,17 @@ private slots:
 
     void databaseFileFollowsTheSettingsFile_data()
     {
-        QTest::addColumn<QString>("value"); // null: no key
+        QTest::addColumn<QString>("value");    // null: no key
         QTest::addColumn<QString>("expected"); // "<ini>/" and "<cwd>/" stand for the folders
         QTest::newRow("no key") << QString() << "<cwd>/zedezi.mdb";
-        QTest::newRow("blank key") << " " << "<cwd>/zedezi.mdb";
-        QTest::newRow("relative to the settings file") << "data/logs.mdb" << "<ini>/data/logs.mdb";
-        QTest::newRow("absolute") << "/srv/zarvum/zedezi.mdb" << "/srv/zarvum/zedezi.mdb";
-        QTest::newRow("server address") << "postgresql://db/zarvum" << "postgresql://db/zarvum";
+        QTest::newRow("blank key") << " "
+                                   << "<cwd>/zedezi.mdb";
+        QTest::newRow("relative to the settings file") << "data/logs.mdb"
+                                                       << "<ini>/data/logs.mdb";
+        QTest::newRow("absolute") << "/srv/zarvum/zedezi.mdb"
+                                  << "/srv/zarvum/zedezi.mdb";
+        QTest::newRow("server address") << "postgresql://db/zarvum"
+                                        << "postgresql://db/zarvum";
     }
     void databaseFileFollowsTheSettingsFile()
     {
