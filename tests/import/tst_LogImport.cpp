@@ -653,6 +653,31 @@ private slots:
         QCOMPARE(f.key("EndHttp"), QString());
     }
 
+    void badStoredPosition_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("offset") << QStringLiteral("EndHttpOffset") << QStringLiteral("abc");
+        QTest::newRow("old blocks") << QStringLiteral("EndHttp") << QStringLiteral("12x");
+        QTest::newRow("negative offset") << QStringLiteral("EndHttpOffset") << QStringLiteral("-5");
+    }
+    void badStoredPosition()
+    {
+        // A position in the settings file that is no number neither stops the
+        // import nor makes it read the file again: the ledger decides.
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        Fixture f;
+        WriteIniString(f.iniPath, "setup", key, value);
+        f.writeLog(lines(LogKind::Web, 1, 2));
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
+        QCOMPARE(f.stored(LogKind::Web), QStringList({"u1", "u2"}));
+        WriteIniString(f.iniPath, "setup", key, value);
+        f.writeLog(lines(LogKind::Web, 1, 3));
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
+        QCOMPARE(f.stored(LogKind::Web), QStringList({"u1", "u2", "u3"}));
+    }
+
     void checkLogFileNamesThePath_data()
     {
         QTest::addColumn<QString>("name"); // relative to the temporary folder; "" for an empty path
