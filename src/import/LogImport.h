@@ -12,11 +12,11 @@ namespace zarvum {
 
 class Database;
 
-// The two ways an import answered "Yes" to "Выполнить докачку ..." finds where
-// the previous import stopped; one setting (CheckTipNumber) for both logs.
+// The two ways an import answered "Yes" to "Выполнить докачку ..." continues a
+// file the ledger knows; one setting (CheckTipNumber) for both logs.
 enum class ResumeMethod {
-    Offset, // "Запоминать номер строки": after the byte offset where the last import ended
-    Time,   // "Найти строку по дате и времени": after the line with the remembered date-time text
+    Offset, // "Запоминать номер строки": after the furthest byte offset read of the file
+    Time,   // "Найти строку по дате и времени": after the last stored line, by instant and count in its second
 };
 
 struct ImportOptions {
