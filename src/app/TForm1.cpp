@@ -915,7 +915,25 @@ void TForm1::importLog(LogKind kind)
     options.method = RadioCheckNumber->isChecked() ? ResumeMethod::Offset : ResumeMethod::Time;
     if (!guarded([&] { checkLogFile(options.path); }))
         return;
-    options.resume = m_dialogs->ask(kResumeQuestion);
+    // Yes is the default; Esc and the close button cancel. A whole second
+    // copy of a file the database already holds needs a second answer.
+    switch (m_dialogs->askYesNoCancel(kResumeQuestion)) {
+    case UserDialogs::Answer::Cancel:
+        return;
+    case UserDialogs::Answer::Yes:
+        options.resume = true;
+        break;
+    case UserDialogs::Answer::No: {
+        options.resume = false;
+        PreviousImport previous;
+        if (!guarded([&] { previous = previousImport(*m_database, kind, options.path); }))
+            return;
+        if (previous.found && !m_dialogs->ask(alreadyLoadedQuestion(previous)))
+            return;
+        options.again = true;
+        break;
+    }
+    }
 
     bar->setRange(0, 1000);
     bar->setValue(0);
@@ -936,6 +954,8 @@ void TForm1::importLog(LogKind kind)
     if (done) {
         lastRecord->setText(kLastRecord + summary.endTime);
         m_dialogs->info(importSummaryMessage(summary));
+        if (!summary.settingsError.isEmpty())
+            m_dialogs->error(summary.settingsError);
     }
 }
 

@@ -15,8 +15,18 @@ class UserDialogs {
 public:
     virtual ~UserDialogs() = default;
 
-    // A confirmation with the buttons Yes and No; true only for Yes.
+    enum class Answer {
+        Yes,
+        No,
+        Cancel,
+    };
+
+    // A confirmation with the buttons Yes and No (No the default); true only
+    // for Yes.
     virtual bool ask(const QString& question) = 0;
+    // A question with Yes (the default), No and Cancel; Esc and the close
+    // button give Cancel.
+    virtual Answer askYesNoCancel(const QString& question) = 0;
     virtual void error(const QString& message) = 0;
     virtual void info(const QString& message) = 0;
     // The file the user chose to open, or the empty text when the choice was
@@ -37,6 +47,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
 
     bool ask(const QString& question) override;
+    Answer askYesNoCancel(const QString& question) override;
     void error(const QString& message) override;
     void info(const QString& message) override;
     QString chooseFileToOpen(const QString& title, const QString& filter, const QString& startPath) override;

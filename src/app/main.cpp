@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/ProgramLocale.h"
 #include "settings/ProgramFiles.h"
+#include "settings/DatabaseLocation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -64,7 +65,9 @@ int main(int argc, char** argv)
         }
     }
 
-    zarvum::TForm1 window(files.settingsFile, files.databaseFile, &dialogs);
+    // The settings file may name another database (key Database).
+    const QString databasePath = zarvum::databaseLocation(files.settingsFile, files.databaseFile);
+    zarvum::TForm1 window(files.settingsFile, databasePath, &dialogs);
     dialogs.setParent(&window);
     window.show();
     if (closeDelay >= 0)

@@ -1,8 +1,10 @@
 #include "cli/CliCommands.h"
 
 #include "common/Error.h"
+#include "common/SafeFile.h"
 #include "import/LogImport.h"
 #include "reports/Reports.h"
+#include "settings/DatabaseLocation.h"
 #include "settings/IniFile.h"
 #include "settings/ProgramFiles.h"
 #include "store/Database.h"
@@ -14,11 +16,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace zarvum::cli {
@@ -27,7 +31,7 @@ namespace {
 
 const char* const kUsage =
     "Использование:\n"
-    "  zarvum-cli import http|mail FILE [--resume|--no-resume] [--method offset|time]\n"
+    "  zarvum-cli import http|mail FILE [--resume|--no-resume [--again]] [--method offset|time]\n"
     "  zarvum-cli report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--users a,b,...]\n"
     "                             [--sections 0,1,2,3] [--out FILE]\n"
     "  zarvum-cli page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--out FILE]\n"
@@ -39,7 +43,8 @@ const char* const kUsage =
     "\n"
     "import загружает лог так же, как кнопка «Загрузить»: --resume (по умолчанию)\n"
     "отвечает «Да» на вопрос о докачке, --no-resume — «Нет»; способ докачки берётся\n"
-    "из файла настроек, --method offset|time его заменяет.\n"
+    "из файла настроек, --method offset|time его заменяет. Файл, который уже есть\n"
+    "в базе, --no-resume загружает ещё раз только вместе с --again.\n"
     "report печатает сводный отчёт, как кнопка «Сформировать»; page — страницу,\n"
     "которую открывает ссылка HREF отчёта (например 5user1). Цены, список\n"
     "нетарифицируемых сайтов и отмеченные разделы берутся из файла настроек.\n";
@@ -69,7 +74,7 @@ struct Options {
 Options parseOptions(const QStringList& args)
 {
     static const QStringList withValue = {"--db", "--ini", "--method", "--from", "--to", "--users", "--sections", "--out"};
-    static const QStringList flags = {"--resume", "--no-resume", "--help"};
+    static const QStringList flags = {"--resume", "--no-resume", "--again", "--help"};
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -124,23 +129,31 @@ QString dbPath(const Options& o)
     if (o.values.contains("--db"))
         return o.values.value("--db");
     const ProgramFiles files = defaultFiles();
-    if (files.inHomeFolder)
+    const QString database = databaseLocation(iniPath(o), files.databaseFile);
+    if (files.inHomeFolder && database == files.databaseFile)
         createProgramFolder(files.databaseFile);
-    return files.databaseFile;
+    return database;
 }
 
 // The usage and the files this command line would use.
 QString helpText(const Options& o)
 {
     const ProgramFiles files = defaultFiles();
-    const auto shown = [](const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); };
+    const QString ini = o.values.value("--ini", files.settingsFile);
+    const QString database = o.values.value("--db", databaseLocation(ini, files.databaseFile));
+    const auto shown = [](const QString& path) {
+        if (path.contains(QStringLiteral("://")))
+            return path;
+        return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    };
     return QString::fromUtf8(kUsage) + QStringLiteral("\nФайлы:\n"
                                                       "  настройки:    %1\n"
                                                       "  база данных:  %2\n"
                                                       "Установленная программа хранит их в домашней папке (~/.config/zarvum и\n"
                                                       "~/.local/share/zarvum), запущенная из папки сборки или переносной папки —\n"
-                                                      "kerio.ini рядом с собой, а базу в текущей папке.\n")
-                                           .arg(shown(o.values.value("--ini", files.settingsFile)), shown(o.values.value("--db", files.databaseFile)));
+                                                      "kerio.ini рядом с собой, а базу в текущей папке. Ключ Database раздела\n"
+                                                      "setup файла настроек называет другую базу данных.\n")
+                                           .arg(shown(ini), shown(database));
 }
 
 LogKind logKind(const QString& word, const QString& webWord)
@@ -203,9 +216,9 @@ void writeResult(const Options& o, const QString& text)
         return;
     }
     const QString path = o.values.value("--out");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, f.errorString()));
+    const QString failure = writeFileSafely(path, bytes);
+    if (!failure.isEmpty())
+        throw Error(QStringLiteral("Не удалось записать файл «%1»: %2. Прежний файл не изменён.").arg(path, failure));
 }
 
 int runImport(const Options& o)
@@ -218,6 +231,8 @@ int runImport(const Options& o)
     if (o.values.contains("--resume") && o.values.contains("--no-resume"))
         throw UsageError{QStringLiteral("--resume и --no-resume исключают друг друга")};
     opt.resume = !o.values.contains("--no-resume");
+    if (o.values.contains("--again") && opt.resume)
+        throw UsageError{QStringLiteral("--again действует только вместе с --no-resume")};
     const QString ini = iniPath(o);
     if (o.values.contains("--method")) {
         const QString m = o.values.value("--method");
@@ -235,6 +250,17 @@ int runImport(const Options& o)
 
     checkLogFile(opt.path);
     Database db(dbPath(o));
+    if (!opt.resume) {
+        const PreviousImport previous = previousImport(db, opt.kind, opt.path);
+        if (previous.found && !o.values.contains("--again"))
+            throw Error(alreadyLoadedText(previous) + QStringLiteral(" Чтобы сохранить все его строки ещё раз, добавьте --again."));
+        opt.again = true;
+    }
+    if (qEnvironmentVariableIsSet("ZARVUM_TEST_KILL_AFTER_COMMIT")) {
+        // A test seam: the process dies between the commit and the settings
+        // write, as a power cut would kill it.
+        opt.afterCommit = [] { ::kill(::getpid(), SIGKILL); };
+    }
     const bool terminal = isatty(fileno(stderr));
     int lastPercent = -1;
     ImportProgress progress;
@@ -260,8 +286,17 @@ int runImport(const Options& o)
         err() << QStringLiteral("Пропущены строки: %1%2\n").arg(numbers.join(QStringLiteral(", ")), s.skipped > s.firstSkippedLines.size() ? QStringLiteral(", …") : QString());
         err().flush();
     }
+    if (!s.predecessorPath.isEmpty())
+        out() << QStringLiteral("Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2)\n")
+                     .arg(s.predecessorPath)
+                     .arg(s.predecessorStored);
     out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(s.stored).arg(s.skipped).arg(s.endTime);
     out().flush();
+    if (!s.settingsError.isEmpty()) {
+        err() << QStringLiteral("zarvum-cli: %1\n").arg(s.settingsError);
+        err().flush();
+        return 1;
+    }
     return 0;
 }
 

@@ -16,6 +16,38 @@ LineReader::LineReader(const QString& path, qint64 chunkSize)
     if (!m_file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, m_file.errorString()));
     m_fileSize = m_file.size();
+    m_endMark = findEndMark();
+}
+
+// The offset of the first byte 26 of the tail that holds only bytes 26, CR and
+// LF, or -1 when that tail holds no byte 26.
+qint64 LineReader::findEndMark()
+{
+    qint64 mark = -1;
+    qint64 end = m_fileSize;
+    QByteArray block;
+    while (end > 0) {
+        const qint64 begin = qMax<qint64>(0, end - 65536);
+        if (!m_file.seek(begin))
+            break;
+        block = m_file.read(end - begin);
+        if (block.size() != end - begin)
+            break;
+        for (qsizetype i = block.size() - 1; i >= 0; --i) {
+            const char c = block[i];
+            if (c == kEndOfFile)
+                mark = begin + i;
+            else if (c != '\r' && c != '\n') {
+                end = 0;
+                break;
+            }
+        }
+        if (end != 0)
+            end = begin;
+    }
+    if (!m_file.seek(0))
+        throw Error(QStringLiteral("Ошибка чтения файла «%1»: %2").arg(m_file.fileName(), m_file.errorString()));
+    return mark;
 }
 
 // Moves the unread tail to the front and appends the next chunk. False when
@@ -34,19 +66,22 @@ bool LineReader::fill()
     }
     if (m_buffer.size() < m_end + m_chunkSize)
         m_buffer.resize(m_end + m_chunkSize);
-    const qint64 got = m_file.read(m_buffer.data() + m_end, m_chunkSize);
+    qint64 wanted = m_chunkSize;
+    if (m_endMark >= 0) {
+        // The file ends at its end-of-file mark.
+        wanted = qMin(wanted, m_endMark - (m_bufferOffset + m_end));
+        if (wanted <= 0) {
+            m_eof = true;
+            m_endedByCtrlZ = true;
+            return false;
+        }
+    }
+    const qint64 got = m_file.read(m_buffer.data() + m_end, wanted);
     if (got < 0)
         throw Error(QStringLiteral("Ошибка чтения файла «%1»: %2").arg(m_file.fileName(), m_file.errorString()));
     if (got == 0) {
         m_eof = true;
         return false;
-    }
-    // Ctrl-Z ends the file: whatever follows it is never read.
-    if (const void* z = std::memchr(m_buffer.constData() + m_end, kEndOfFile, size_t(got))) {
-        m_end = static_cast<const char*>(z) - m_buffer.constData();
-        m_eof = true;
-        m_endedByCtrlZ = true;
-        return true;
     }
     m_end += got;
     return true;
@@ -73,8 +108,8 @@ bool LineReader::next(LogLine& line)
             continue;
         if (m_begin >= m_end)
             return false;
-        // The last line has no line end. Text cut short by Ctrl-Z is a whole
-        // line; text at the plain end of the file may still be being written.
+        // The last line has no line end. Text cut short by the end-of-file
+        // mark is a whole line; text at the plain end of the file may still be being written.
         contentEnd = m_end;
         following = m_end;
         finished = m_endedByCtrlZ;

@@ -17,8 +17,10 @@ struct LogLine {
 
 // Reads a text log from its start, line by line, in large chunks. A line ends
 // at LF or CR LF; a CR that is not followed by LF is dropped and the line goes
-// on; a byte 26 (Ctrl-Z) ends the file, and the text in front of it is a
-// finished line that ends where the Ctrl-Z stands.
+// on. A byte 26 (Ctrl-Z) followed by nothing but bytes 26 and line ends is the
+// old DOS end-of-file mark: the file ends there, and the text in front of it
+// is a finished line that ends where the mark stands. Anywhere else byte 26 is
+// an ordinary byte of its line (a logged address can hold one).
 class LineReader {
 public:
     // Throws Error when the file cannot be opened.
@@ -33,6 +35,7 @@ public:
 
 private:
     bool fill();
+    qint64 findEndMark();
 
     QFile m_file;
     QByteArray m_buffer;
@@ -46,6 +49,7 @@ private:
     qint64 m_lineNumber = 0;
     bool m_eof = false; // nothing more will come from the file
     bool m_endedByCtrlZ = false;
+    qint64 m_endMark = -1; // file offset of the end-of-file mark; -1 without one
 };
 
 } // namespace zarvum

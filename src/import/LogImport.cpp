@@ -9,8 +9,12 @@
 #include "settings/IniFile.h"
 #include "store/BulkInsert.h"
 #include "store/Database.h"
+#include "store/ImportLedger.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <array>
 #include <cstring>
@@ -184,44 +188,126 @@ std::unique_ptr<Grammar> grammarFor(LogKind kind)
     return std::make_unique<MailGrammar>();
 }
 
-// A whole number stored in the settings file; the error names the stored text
-// as it stands.
+// A whole number stored in the settings file; -1 when the text is none.
 qint64 storedNumber(const QString& text)
 {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return qMax<qint64>(n, 0);
+    return ok && n >= 0 ? n : -1;
 }
 
-// Which lines of the file an import stores.
+// Seconds since 1970 of a civil date and time (proleptic Gregorian), without
+// any library call: it runs for every stored line.
+qint64 civilSeconds(const LogDateTime& when)
+{
+    const qint64 y = when.month <= 2 ? when.year - 1 : when.year;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 mp = (when.month + 9) % 12;
+    const qint64 doy = (153 * mp + 2) / 5 + when.day - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const qint64 days = era * 146097 + doe - 719468;
+    const qint64 hms = when.key % 1000000;
+    return days * 86400 + (hms / 10000) * 3600 + (hms / 100 % 100) * 60 + hms % 100;
+}
+
+// The instant of a line: where the line gives its zone offset right after the
+// date-time text (" +0300" in the HTTP log) it is the UTC instant, so the
+// repeated hour at the end of summer time orders as it happened; otherwise the
+// local time as written.
+qint64 instantOf(QByteArrayView line, QByteArrayView text, const LogDateTime& when)
+{
+    qint64 seconds = civilSeconds(when);
+    const char* after = text.data() + text.size();
+    const char* end = line.data() + line.size();
+    if (after >= line.data() && end - after >= 6 && after[0] == ' ' && (after[1] == '+' || after[1] == '-')) {
+        int hhmm = 0;
+        for (int i = 2; i < 6; ++i) {
+            if (after[i] < '0' || after[i] > '9')
+                return seconds;
+            hhmm = hhmm * 10 + (after[i] - '0');
+        }
+        const qint64 offset = (hhmm / 100) * 3600 + (hhmm % 100) * 60;
+        seconds += after[1] == '+' ? -offset : offset;
+    }
+    return seconds;
+}
+
+// Where the stored lines of a file stand in time: the latest instant, how
+// many lines of the file carry it, and its date-time text.
+struct TimeState {
+    bool any = false;
+    qint64 instant = 0;
+    qint64 count = 0;
+    std::array<char, 64> text{};
+    qsizetype textLength = 0;
+
+    void add(qint64 at, QByteArrayView dateTime)
+    {
+        if (any && at < instant)
+            return;
+        if (any && at == instant) {
+            ++count;
+            return;
+        }
+        any = true;
+        instant = at;
+        count = 1;
+        textLength = qMin<qsizetype>(dateTime.size(), qsizetype(text.size()));
+        std::memcpy(text.data(), dateTime.data(), size_t(textLength));
+    }
+    QString textString() const { return QString::fromLatin1(text.data(), textLength); }
+    static TimeState of(const LedgerRecord& r)
+    {
+        TimeState s;
+        s.any = !r.lastTime.isEmpty();
+        s.instant = r.lastInstant;
+        s.count = r.lastSecondCount;
+        const QByteArray bytes = r.lastTime.toLatin1();
+        s.textLength = qMin<qsizetype>(bytes.size(), qsizetype(s.text.size()));
+        std::memcpy(s.text.data(), bytes.constData(), size_t(s.textLength));
+        return s;
+    }
+};
+
+// Which lines of a file an import stores.
 struct ResumePlan {
     enum Kind {
         AllLines,
-        AfterOffset, // the lines that end after `offset`
-        AfterLine,   // the lines after line number `line`
-        LaterThan,   // the lines dated later than `key`
+        AfterOffset,  // the lines that end after `offset`
+        AfterInstant, // lines later than `instant`, and of the lines at `instant` those after the first `count`
     } kind = AllLines;
-    qint64 offset = 0;
-    qint64 line = 0;
-    qint64 key = 0;
+    qint64 offset = 0; // AfterInstant: lines that are not log lines count as skipped only after it
+    qint64 instant = 0;
+    qint64 count = 0;
 };
+
+ResumePlan planAfter(const LedgerRecord& r, ResumeMethod method)
+{
+    ResumePlan plan;
+    plan.kind = method == ResumeMethod::Offset ? ResumePlan::AfterOffset : ResumePlan::AfterInstant;
+    plan.offset = r.endOffset;
+    plan.instant = r.lastInstant;
+    plan.count = r.lastTime.isEmpty() ? 0 : r.lastSecondCount;
+    if (plan.kind == ResumePlan::AfterInstant && r.lastTime.isEmpty()) {
+        // Nothing of the file was ever stored: every line of it is new.
+        plan.kind = ResumePlan::AllLines;
+    }
+    return plan;
+}
 
 // Keeps a window painted without costing a call per line.
 class ProgressReporter {
 public:
     ProgressReporter(const ImportProgress& progress, qint64 total)
         : m_progress(progress), m_total(total) {}
-    // bytes: how far the reading has come; shown: what the bar is to show.
-    void at(qint64 bytes, qint64 shown)
+    void at(qint64 bytes)
     {
         if (!m_progress || bytes < m_next)
             return;
         m_next = bytes + kProgressStep;
-        m_progress(shown, m_total);
+        m_progress(bytes, m_total);
     }
-    void at(qint64 bytes) { at(bytes, bytes); }
     void done()
     {
         if (m_progress)
@@ -234,64 +320,213 @@ private:
     qint64 m_next = 0;
 };
 
-// The time method needs to know whether any line carries the remembered time
-// stamp before it stores anything, so it looks for it in a first, cheap pass
-// that reads only the date-time of each line.
-ResumePlan findTimeStamp(const Grammar& grammar, const QString& path, const QString& stamp, const ImportProgress& progress)
+// The outcome of reading one file.
+struct FileRun {
+    qint64 linesRead = 0;
+    qint64 stored = 0;
+    qint64 skipped = 0;
+    QList<qint64> firstSkippedLines;
+    qint64 startOffset = -1; // where the first stored line starts
+    qint64 endOffset = 0;    // after the last complete line
+    bool sawLogLine = false; // any line of the file is a line of this log
+    TimeState time;
+};
+
+// Reads the lines of the file (up to stopAt, when that is not -1) and stores
+// those the plan takes as new; countOnly binds and counts them without storing.
+FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, const ResumePlan& plan, TimeState time,
+                 const ImportProgress& progress, qint64 stopAt = -1, bool countOnly = false)
 {
-    ResumePlan plan;
-    const QByteArray wanted = stamp.toUtf8();
+    FileRun run;
+    run.time = time;
     LineReader reader(path);
     ProgressReporter report(progress, reader.fileSize());
     LogLine line;
     QByteArrayView text;
     LogDateTime when;
-    while (reader.next(line) && line.finished) {
-        report.at(line.endOffset, 0); // the bar shows the pass that stores
-        if (grammar.dateTime(line.bytes, text, when) && text == QByteArrayView(wanted)) {
-            plan.kind = ResumePlan::AfterLine;
-            plan.line = line.number;
-            return plan;
+    qint64 seenAtInstant = 0;
+    qint64 previousEnd = 0;
+    while (reader.next(line)) {
+        // A last line still being written waits for the next import.
+        if (!line.finished || (stopAt >= 0 && line.endOffset > stopAt))
+            break;
+        report.at(line.endOffset);
+        ++run.linesRead;
+        const qint64 lineStart = previousEnd;
+        previousEnd = run.endOffset = line.endOffset;
+        if (plan.kind == ResumePlan::AfterOffset && line.endOffset <= plan.offset)
+            continue;
+        // Lines dated before the stored instant were stored before: only their
+        // date-time is read, which is much cheaper than the whole line.
+        if (plan.kind == ResumePlan::AfterInstant && line.endOffset <= plan.offset && grammar.dateTime(line.bytes, text, when) &&
+            instantOf(line.bytes, text, when) < plan.instant)
+            continue;
+
+        // A row's values are bound while the line is parsed; a line already
+        // stored is simply not inserted.
+        switch (grammar.parseAndBind(line.bytes, insert, text, when)) {
+        case LineVerdict::Store: {
+            run.sawLogLine = true;
+            const qint64 instant = instantOf(line.bytes, text, when);
+            bool isNew = true;
+            if (plan.kind == ResumePlan::AfterInstant) {
+                if (instant < plan.instant)
+                    isNew = false;
+                else if (instant == plan.instant)
+                    isNew = ++seenAtInstant > plan.count;
+            }
+            run.time.add(instant, text);
+            if (!isNew)
+                break;
+            try {
+                if (!countOnly)
+                    insert.insert();
+            } catch (const Error& e) {
+                throw Error(QStringLiteral("Строка %1: %2").arg(line.number).arg(e.message()));
+            }
+            if (run.startOffset < 0)
+                run.startOffset = lineStart;
+            ++run.stored;
+            break;
+        }
+        case LineVerdict::PassOver:
+            break;
+        case LineVerdict::NotLogLine:
+            if (plan.kind == ResumePlan::AfterInstant && line.endOffset <= plan.offset)
+                break;
+            ++run.skipped;
+            if (run.firstSkippedLines.size() < kSkippedLinesKept)
+                run.firstSkippedLines.append(line.number);
+            break;
         }
     }
-    // A log rotated since the last import no longer holds the stamp: what is
-    // dated later than it is new. A stamp that is no date-time at all (edited
-    // by hand) cannot order anything, so every line is taken.
-    if (parseLogDateTime(trimmedField(wanted), when)) {
-        plan.kind = ResumePlan::LaterThan;
-        plan.key = when.key;
-    }
-    return plan;
+    report.done();
+    if (run.startOffset < 0)
+        run.startOffset = plan.kind == ResumePlan::AllLines ? 0 : qMin(plan.offset, run.endOffset);
+    return run;
 }
 
-ResumePlan planFor(const Grammar& grammar, const QString& iniPath, const ImportOptions& options, const LogKeys& keys, qint64 fileSize, const ImportProgress& progress)
+// The first bytes of a file, its identity in the ledger.
+QByteArray headOf(const QString& path)
 {
-    ResumePlan plan;
-    if (!options.resume)
-        return plan;
-    if (options.method == ResumeMethod::Offset) {
-        const QString offsetText = ReadIniString(iniPath, kSection, keys.offset);
-        qint64 offset = 0;
-        if (!offsetText.trimmed().isEmpty()) {
-            offset = storedNumber(offsetText);
-        } else {
-            // A settings file of an older version knows only whole blocks; a
-            // fresh one knows nothing and the file is read from its start.
-            const QString blocks = ReadIniString(iniPath, kSection, keys.position);
-            if (!blocks.trimmed().isEmpty())
-                offset = storedNumber(blocks) * kOldBlockSize;
-        }
-        // A file shorter than what was read before has been replaced or rotated.
-        if (offset > fileSize)
-            offset = 0;
-        plan.kind = ResumePlan::AfterOffset;
-        plan.offset = offset;
-        return plan;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Нет доступа к файлу лога «%1»: %2").arg(path, file.errorString()));
+    return file.read(ImportLedger::kHeadSize);
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+LedgerRecord recordOf(LogKind kind, const QString& path, const QByteArray& head, qint64 fileSize, const FileRun& run)
+{
+    LedgerRecord r;
+    r.kind = kind;
+    r.path = path;
+    r.headSize = head.size();
+    r.headHash = head.isEmpty() ? QByteArray() : ImportLedger::hashOf(head);
+    r.fileSize = fileSize;
+    r.startOffset = run.startOffset;
+    r.endOffset = run.endOffset;
+    r.lastTime = run.time.any ? run.time.textString() : QString();
+    r.lastInstant = run.time.any ? run.time.instant : 0;
+    r.lastSecondCount = run.time.any ? run.time.count : 0;
+    r.stored = run.stored;
+    r.skipped = run.skipped;
+    r.importedAt = nowText();
+    return r;
+}
+
+QString logName(LogKind kind)
+{
+    return kind == LogKind::Web ? QStringLiteral("HTTP-журнал WinRoute") : QStringLiteral("журнал почтового сервера");
+}
+
+// A database filled before the ledger existed: where the last import ended is
+// known only from the keys of the settings file (or, when they are missing or
+// damaged, from the latest row of the table). Gives the record that stands for
+// that import, tied to the file being imported when the keys fit it, to no file
+// otherwise (a rotated or another log is then read from its start).
+std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, const QString& iniPath, Grammar& grammar, BulkInsert& insert,
+                                         const ImportOptions& options, const QByteArray& head, qint64 fileSize)
+{
+    if (ledger.hasRecords(options.kind))
+        return std::nullopt;
+    {
+        RowSet rows = db.select(QStringLiteral("SELECT 1 AS one FROM %1 LIMIT 1").arg(grammar.tableName()));
+        if (!rows.next())
+            return std::nullopt;
     }
-    const QString stamp = ReadIniString(iniPath, kSection, keys.time);
-    if (stamp.isEmpty())
-        return plan; // cleared or never imported: every line is new
-    return findTimeStamp(grammar, options.path, stamp, progress);
+    const LogKeys keys = keysOf(options.kind);
+    // "0" is what a clear wrote: it says nothing of the rows.
+    qint64 offset = storedNumber(ReadIniString(iniPath, kSection, keys.offset));
+    if (offset == 0)
+        offset = -1;
+    const qint64 blocks = storedNumber(ReadIniString(iniPath, kSection, keys.position));
+    const qint64 blockOffset = blocks > 0 ? blocks * kOldBlockSize : -1;
+    QByteArray stamp = ReadIniString(iniPath, kSection, keys.time).trimmed().toLatin1();
+    LogDateTime when;
+    const bool stampFromKey = parseLogDateTime(stamp, when);
+    if (!stampFromKey) {
+        // No usable time key: the latest date-time the table holds.
+        stamp.clear();
+        RowSet rows = db.select(QStringLiteral("SELECT datatimes FROM %1 WHERE UDatka = (SELECT MAX(UDatka) FROM %1)").arg(grammar.tableName()));
+        qint64 best = -1;
+        while (rows.next()) {
+            const QByteArray t = rows.text(QStringLiteral("datatimes")).trimmed().toLatin1();
+            if (parseLogDateTime(t, when) && when.key > best) {
+                best = when.key;
+                stamp = t;
+            }
+        }
+    }
+
+    // Where in this file the old import ended: at the exact offset, when a
+    // line ends there (carrying the stamp of the key, where there is one);
+    // else after the last line carrying the stamp (within the old 128-byte
+    // block, where that is known); with neither key, at the last line end
+    // within the block.
+    qint64 end = -1;
+    {
+        LineReader reader(options.path);
+        LogLine line;
+        QByteArrayView text;
+        qint64 atOffset = -1;
+        qint64 lastStamped = -1;
+        qint64 lastInBlock = -1;
+        while (reader.next(line) && line.finished) {
+            const bool stamped = !stamp.isEmpty() && grammar.dateTime(line.bytes, text, when) && text == QByteArrayView(stamp);
+            if (offset > 0 && line.endOffset == offset && (!stampFromKey || stamped))
+                atOffset = offset;
+            if (stamped && (blockOffset <= 0 || line.endOffset <= blockOffset + kOldBlockSize))
+                lastStamped = line.endOffset;
+            if (blockOffset > 0 && line.endOffset <= blockOffset)
+                lastInBlock = line.endOffset;
+        }
+        if (atOffset >= 0)
+            end = atOffset;
+        else if (lastStamped >= 0)
+            end = lastStamped;
+        else if (offset <= 0 && !stampFromKey)
+            end = lastInBlock;
+    }
+
+    LedgerRecord r;
+    r.kind = options.kind;
+    r.importedAt = nowText();
+    if (end < 0) {
+        r.path = ReadIniString(iniPath, kSection, options.kind == LogKind::Web ? QStringLiteral("PatchHttp") : QStringLiteral("PatchMail")).trimmed();
+        r.endOffset = qMax<qint64>(qMax(offset, blockOffset), 0);
+        r.lastTime = QString::fromLatin1(stamp);
+        return r;
+    }
+    const FileRun run = readFile(grammar, insert, options.path, ResumePlan{}, TimeState{}, {}, end, true);
+    r = recordOf(options.kind, QFileInfo(options.path).absoluteFilePath(), head, fileSize, run);
+    // Counted, not stored now: those lines are in the table already.
+    r.stored = run.stored;
+    return r;
 }
 
 } // namespace
@@ -311,108 +546,162 @@ void checkLogFile(const QString& path)
         throw Error(QStringLiteral("Нет доступа к файлу лога «%1»: %2").arg(trimmed, file.errorString()));
 }
 
+PreviousImport previousImport(Database& db, LogKind kind, const QString& path)
+{
+    PreviousImport previous;
+    const QString trimmed = path.trimmed();
+    checkLogFile(trimmed);
+    ImportLedger ledger(db);
+    ledger.ensureTable();
+    const std::optional<LedgerFile> known = ledger.fileWithHead(kind, headOf(trimmed));
+    if (!known || known->furthest.endOffset > QFileInfo(trimmed).size())
+        return previous;
+    previous.found = true;
+    previous.lines = known->storedInAll;
+    previous.importedAt = QDateTime::fromString(known->lastImportedAt, Qt::ISODate);
+    return previous;
+}
+
+QString alreadyLoadedText(const PreviousImport& previous)
+{
+    const QString when = previous.importedAt.isValid() ? QLocale().toString(previous.importedAt.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
+                                                       : QStringLiteral("дата неизвестна");
+    return QStringLiteral("Этот журнал уже загружен (%1 строк, %2).").arg(previous.lines).arg(when);
+}
+
+QString alreadyLoadedQuestion(const PreviousImport& previous)
+{
+    return alreadyLoadedText(previous) + QStringLiteral(" Загрузить его ещё раз?");
+}
+
 ImportSummary runImport(Database& db, const QString& iniPath, const ImportOptions& optionsIn, const ImportProgress& progress)
 {
     ImportOptions options = optionsIn;
     options.path = options.path.trimmed();
     checkLogFile(options.path);
+    const QString absolutePath = QFileInfo(options.path).absoluteFilePath();
 
     const LogKeys keys = keysOf(options.kind);
     std::unique_ptr<Grammar> grammar = grammarFor(options.kind);
+    ImportLedger ledger(db);
+    ledger.ensureTable();
+    const QByteArray head = headOf(options.path);
     const qint64 sizeAtStart = QFileInfo(options.path).size();
-    const ResumePlan plan = planFor(*grammar, iniPath, options, keys, sizeAtStart, progress);
 
     ImportSummary summary;
-    qint64 newOffset = 0;
-    std::array<char, 64> lastStamp{};
-    qsizetype lastStampLength = 0;
-
-    LineReader reader(options.path);
-    ProgressReporter report(progress, reader.fileSize());
-    LogLine line;
+    bool recorded = false;
+    bool notThisLog = false;
     db.beginTransaction();
     try {
         BulkInsert insert(db, grammar->insertStatement());
-        QByteArrayView stampText;
-        LogDateTime when;
-        while (reader.next(line)) {
-            // A last line still being written waits for the next import.
-            if (!line.finished)
-                break;
-            report.at(line.endOffset);
-            ++summary.linesRead;
-            newOffset = line.endOffset;
 
-            bool wanted = true;
-            switch (plan.kind) {
-            case ResumePlan::AllLines:
-            case ResumePlan::LaterThan:
-                break;
-            case ResumePlan::AfterOffset:
-                wanted = line.endOffset > plan.offset;
-                break;
-            case ResumePlan::AfterLine:
-                wanted = line.number > plan.line;
-                break;
+        std::optional<LedgerFile> known = ledger.fileWithHead(options.kind, head);
+        if (!known) {
+            if (const std::optional<LedgerRecord> legacy = legacyRecord(db, ledger, iniPath, *grammar, insert, options, head, sizeAtStart)) {
+                ledger.append(*legacy);
+                known = ledger.fileWithHead(options.kind, head);
             }
+        }
+        // The same head but fewer bytes than were read: the file was written
+        // anew, and what it holds now is new.
+        if (known && known->furthest.endOffset > sizeAtStart)
+            known.reset();
+        if (known && !options.resume && !options.again)
+            throw Error(QStringLiteral("Этот журнал уже загружен (%1 строк). Загрузка без докачки сохранила бы все его строки ещё раз.")
+                            .arg(known->storedInAll));
 
-            // The date-time text of the last line read is the next resume stamp,
-            // whether or not the line is stored.
-            LineVerdict verdict = LineVerdict::PassOver;
-            bool dated = false;
-            if (wanted) {
-                verdict = grammar->parseAndBind(line.bytes, insert, stampText, when);
-                dated = verdict == LineVerdict::Store;
-            }
-            if (!dated)
-                dated = grammar->dateTime(line.bytes, stampText, when);
-            if (dated && stampText.size() <= qsizetype(lastStamp.size())) {
-                std::memcpy(lastStamp.data(), stampText.data(), size_t(stampText.size()));
-                lastStampLength = stampText.size();
-            }
-            if (!wanted)
-                continue;
-
-            switch (verdict) {
-            case LineVerdict::Store:
-                if (plan.kind == ResumePlan::LaterThan && when.key <= plan.key)
+        // A log rotated since the last import: the file it was renamed to
+        // still sits beside it with an unread tail, which comes first.
+        if (options.resume && !known) {
+            const std::optional<LedgerRecord> last = ledger.lastRecord(options.kind);
+            if (last && last->headSize > 0 && QFileInfo(last->path).absoluteFilePath() == absolutePath) {
+                const QFileInfoList files = QFileInfo(absolutePath).dir().entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+                for (const QFileInfo& candidate : files) {
+                    if (candidate.absoluteFilePath() == absolutePath || candidate.size() <= last->endOffset)
+                        continue;
+                    const QByteArray candidateHead = headOf(candidate.absoluteFilePath());
+                    const std::optional<LedgerFile> old = ledger.fileWithHead(options.kind, candidateHead);
+                    if (!old || old->furthest.headHash != last->headHash || old->furthest.endOffset >= candidate.size())
+                        continue;
+                    const FileRun tail = readFile(*grammar, insert, candidate.absoluteFilePath(), planAfter(old->furthest, options.method),
+                                                  options.method == ResumeMethod::Offset ? TimeState::of(old->furthest) : TimeState{}, {});
+                    if (tail.endOffset > old->furthest.endOffset)
+                        ledger.append(recordOf(options.kind, candidate.absoluteFilePath(), candidateHead, candidate.size(), tail));
+                    summary.predecessorPath = candidate.absoluteFilePath();
+                    summary.predecessorStored = tail.stored;
+                    summary.stored += tail.stored;
+                    summary.skipped += tail.skipped;
+                    summary.linesRead += tail.linesRead;
                     break;
-                try {
-                    insert.insert();
-                } catch (const Error& e) {
-                    throw Error(QStringLiteral("Строка %1: %2").arg(line.number).arg(e.message()));
                 }
-                ++summary.stored;
-                break;
-            case LineVerdict::PassOver:
-                break;
-            case LineVerdict::NotLogLine:
-                ++summary.skipped;
-                if (summary.firstSkippedLines.size() < kSkippedLinesKept)
-                    summary.firstSkippedLines.append(line.number);
-                break;
             }
+        }
+
+        ResumePlan plan;
+        TimeState time;
+        if (options.resume && known) {
+            plan = planAfter(known->furthest, options.method);
+            if (plan.kind == ResumePlan::AfterOffset)
+                time = TimeState::of(known->furthest);
+        }
+        const FileRun run = readFile(*grammar, insert, options.path, plan, time, progress);
+        summary.linesRead += run.linesRead;
+        summary.stored += run.stored;
+        summary.skipped += run.skipped;
+        summary.firstSkippedLines = run.firstSkippedLines;
+
+        // A file read from its start in which no line is a line of this log
+        // is another file chosen by mistake: nothing of it is kept.
+        if (plan.kind == ResumePlan::AllLines && run.linesRead > 0 && !run.sawLogLine) {
+            notThisLog = true;
+            throw Error(QString());
+        }
+        if (run.linesRead > 0 && (!known || !options.resume || run.endOffset > known->furthest.endOffset)) {
+            ledger.append(recordOf(options.kind, absolutePath, head, sizeAtStart, run));
+            recorded = true;
+            summary.endTime = run.time.any ? run.time.textString() : QString();
+            summary.endOffset = run.endOffset;
+        } else if (known) {
+            summary.endTime = known->furthest.lastTime;
         }
         db.commit();
     } catch (const Error& e) {
         db.rollback();
+        if (notThisLog)
+            throw Error(QStringLiteral("Файл «%1» не похож на %2: ни одна из его строк (%3) не является строкой этого журнала. "
+                                       "В базу ничего не записано.")
+                            .arg(options.path, logName(options.kind))
+                            .arg(summary.linesRead));
         throw Error(QStringLiteral("Загрузка файла «%1» в таблицу %2 отменена, в базу ничего не записано.\n%3")
                         .arg(options.path, grammar->tableName(), e.message()));
     }
-    report.done();
+    if (options.afterCommit)
+        options.afterCommit();
 
-    // The keys follow the rows only once they are safely stored, so a failed
-    // import is simply repeated from the same point.
-    summary.endTime = QString::fromLatin1(lastStamp.data(), lastStampLength);
-    WriteIniString(iniPath, kSection, keys.position, QString::number(newOffset / kOldBlockSize));
-    WriteIniString(iniPath, kSection, keys.time, summary.endTime);
-    WriteIniString(iniPath, kSection, keys.offset, QString::number(newOffset));
+    // The keys are a mirror of the ledger for the label and for older
+    // readers; a failure to write them loses nothing.
+    if (recorded) {
+        try {
+            WriteIniStrings(iniPath, kSection,
+                            {{keys.position, QString::number(summary.endOffset / kOldBlockSize)},
+                             {keys.time, summary.endTime},
+                             {keys.offset, QString::number(summary.endOffset)}});
+        } catch (const Error& e) {
+            summary.settingsError = QStringLiteral("Строки сохранены в базе, но файл настроек не записан: %1").arg(e.message());
+        }
+    } else if (summary.endTime.isEmpty()) {
+        summary.endTime = ReadIniString(iniPath, kSection, keys.time);
+    }
     return summary;
 }
 
 QString importSummaryMessage(const ImportSummary& summary)
 {
     QString text = QStringLiteral("Загружено строк: %1, пропущено: %2").arg(summary.stored).arg(summary.skipped);
+    if (!summary.predecessorPath.isEmpty())
+        text += QStringLiteral("\nЖурнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2).")
+                    .arg(QDir::toNativeSeparators(summary.predecessorPath))
+                    .arg(summary.predecessorStored);
     if (!summary.firstSkippedLines.isEmpty()) {
         QStringList numbers;
         for (qint64 n : summary.firstSkippedLines)
@@ -427,10 +716,18 @@ QString importSummaryMessage(const ImportSummary& summary)
 void clearLog(Database& db, const QString& iniPath, LogKind kind)
 {
     const LogKeys keys = keysOf(kind);
-    db.execute(kind == LogKind::Web ? QStringLiteral("delete from http") : QStringLiteral("delete from mail"));
-    WriteIniString(iniPath, kSection, keys.position, QStringLiteral("0"));
-    WriteIniString(iniPath, kSection, keys.time, QString());
-    WriteIniString(iniPath, kSection, keys.offset, QString());
+    ImportLedger ledger(db);
+    ledger.ensureTable();
+    db.beginTransaction();
+    try {
+        db.execute(kind == LogKind::Web ? QStringLiteral("delete from http") : QStringLiteral("delete from mail"));
+        ledger.clear(kind);
+        db.commit();
+    } catch (const Error&) {
+        db.rollback();
+        throw;
+    }
+    WriteIniStrings(iniPath, kSection, {{keys.position, QStringLiteral("0")}, {keys.time, QString()}, {keys.offset, QString()}});
 }
 
 } // namespace zarvum

@@ -2,6 +2,7 @@
 
 #include "common/LogKind.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -11,11 +12,11 @@ namespace zarvum {
 
 class Database;
 
-// The two ways an import answered "Yes" to "Выполнить докачку ..." finds where
-// the previous import stopped; one setting (CheckTipNumber) for both logs.
+// The two ways an import answered "Yes" to "Выполнить докачку ..." continues a
+// file the ledger knows; one setting (CheckTipNumber) for both logs.
 enum class ResumeMethod {
-    Offset, // "Запоминать номер строки": after the byte offset where the last import ended
-    Time,   // "Найти строку по дате и времени": after the line with the remembered date-time text
+    Offset, // "Запоминать номер строки": after the furthest byte offset read of the file
+    Time,   // "Найти строку по дате и времени": after the last stored line, by instant and count in its second
 };
 
 struct ImportOptions {
@@ -23,6 +24,13 @@ struct ImportOptions {
     QString path;
     bool resume = true; // the answer to the resume question
     ResumeMethod method = ResumeMethod::Time;
+    // With resume false for a file the database already holds: true only once
+    // the user has confirmed a second copy of its lines (otherwise runImport
+    // refuses, so a whole second copy never comes from one answer).
+    bool again = false;
+    // A test seam: runs after the commit, before the settings file is written
+    // (a crash there must lose and double nothing).
+    std::function<void()> afterCommit;
 };
 
 struct ImportSummary {
@@ -30,7 +38,21 @@ struct ImportSummary {
     qint64 stored = 0;
     qint64 skipped = 0;              // lines that are not log lines
     QList<qint64> firstSkippedLines; // 1-based line numbers, the first few
-    QString endTime;                 // the new resume time stamp
+    QString endTime;                 // the date-time text of the latest stored line
+    qint64 endOffset = 0;            // after the last complete line read
+    QString predecessorPath;         // a rotated log whose unread tail was read first
+    qint64 predecessorStored = 0;
+    // Not empty when the rows are committed but the settings file (the
+    // mirror of the resume state) could not be written.
+    QString settingsError;
+};
+
+// What the database already holds of a file: found when its head matches an
+// import of the ledger.
+struct PreviousImport {
+    bool found = false;
+    qint64 lines = 0; // stored from it in all
+    QDateTime importedAt;
 };
 
 // bytesRead of bytesTotal of the file; called often enough to keep a window
@@ -42,18 +64,33 @@ using ImportProgress = std::function<void(qint64 bytesRead, qint64 bytesTotal)>;
 // it before it asks the resume question.
 void checkLogFile(const QString& path);
 
-// One whole import: reads the resume keys of the log from the settings file,
-// stores the new lines in one transaction and, when it is committed, writes the
-// keys of the log (EndHttp/EndTimeHttp/EndHttpOffset or the Mail ones). On any
-// error nothing is stored and the keys stay as they were; throws Error.
+// One whole import. Where the last import of this file ended is read from the
+// ledger of the database (table imported_ranges): a file is known by its head
+// (the first 4 KiB), so a rotated or another file is read from its start and
+// the same file continues where it ended, by byte offset or by the instant of
+// its last stored line and how many lines of that second were stored. The new
+// lines and the ledger record are committed in one transaction; afterwards the
+// keys of the log (EndHttp/EndTimeHttp/EndHttpOffset or the Mail ones) are
+// written as a mirror. A database filled before the ledger existed is taken
+// over once from those keys. On any error nothing is stored; throws Error, also
+// for a file in which no line is a line of this log.
 ImportSummary runImport(Database& db, const QString& iniPath, const ImportOptions& options, const ImportProgress& progress = {});
+
+// What the ledger knows of the file (for the question before a whole second
+// copy). Throws Error for a file that cannot be read.
+PreviousImport previousImport(Database& db, LogKind kind, const QString& path);
+// «Этот журнал уже загружен (… строк, дата).» and the question with
+// « Загрузить его ещё раз?» after it.
+QString alreadyLoadedText(const PreviousImport& previous);
+QString alreadyLoadedQuestion(const PreviousImport& previous);
 
 // The message shown at the end of an import: lines stored, lines skipped and
 // the numbers of the first skipped lines.
 QString importSummaryMessage(const ImportSummary& summary);
 
-// Empties the table of the log and resets its resume keys (position "0", the
-// empty time stamp, no byte offset).
+// Empties the table of the log and its ledger records in one transaction,
+// then resets its resume keys (position "0", the empty time stamp, no byte
+// offset).
 void clearLog(Database& db, const QString& iniPath, LogKind kind);
 
 } // namespace zarvum

@@ -1,13 +1,13 @@
 #include "settings/IniFile.h"
 
 #include "common/Error.h"
+#include "common/SafeFile.h"
 #include "common/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringList>
 
 #ifdef Q_OS_WIN
@@ -129,7 +129,7 @@ QString ReadIniString(const QString& filePath, const QString& section, const QSt
     return QString();
 }
 
-void WriteIniString(const QString& filePath, const QString& section, const QString& key, const QString& value)
+void WriteIniStrings(const QString& filePath, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
     const auto refused = [&filePath]() {
         return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(filePath)));
@@ -140,16 +140,18 @@ void WriteIniString(const QString& filePath, const QString& section, const QStri
     if (!readable)
         throw refused(); // rewriting a file we cannot read would lose its content
 
-    // A value is one line of the file: only the first line of a multi-line
-    // value could ever be read back, and the rest would stay behind as stray
-    // lines (or turn into sections and keys of their own).
-    const qsizetype lineBreak = value.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    const QString stored = lineBreak < 0 ? value : value.left(lineBreak);
+    for (const auto& [key, value] : values) {
+        // A value is one line of the file: only the first line of a multi-line
+        // value could ever be read back, and the rest would stay behind as stray
+        // lines (or turn into sections and keys of their own).
+        const qsizetype lineBreak = value.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        const QString stored = lineBreak < 0 ? value : value.left(lineBreak);
 
-    const qsizetype start = findSection(ini.lines, section);
-    if (start < 0) {
-        ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + stored;
-    } else {
+        const qsizetype start = findSection(ini.lines, section);
+        if (start < 0) {
+            ini.lines << QLatin1Char('[') + section + QLatin1Char(']') << key + QLatin1Char('=') + stored;
+            continue;
+        }
         const qsizetype end = sectionEnd(ini.lines, start);
         bool replaced = false;
         for (qsizetype i = start + 1; i < end && !replaced; ++i) {
@@ -169,14 +171,16 @@ void WriteIniString(const QString& filePath, const QString& section, const QStri
         }
     }
 
-    // Written beside the old file and renamed over it: a crash or a full disk
-    // never leaves half a settings file.
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw refused();
+    // Written beside the old file, flushed and checked, then renamed over it:
+    // a crash or a full disk never leaves half a settings file or an empty one.
     const QByteArray bytes = (ini.lines.join(ini.lineEnd) + ini.lineEnd).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeFileSafely(filePath, bytes).isEmpty())
         throw refused();
+}
+
+void WriteIniString(const QString& filePath, const QString& section, const QString& key, const QString& value)
+{
+    WriteIniStrings(filePath, section, {{key, value}});
 }
 
 QString ReadRegistryString(const QString& root, const QString& keyPath, const QString& valueName)

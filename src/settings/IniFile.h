@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace zarvum {
 
@@ -19,8 +22,14 @@ QString ReadIniString(const QString& filePath, const QString& section, const QSt
 // is stored (the only part a read could give back). The file is replaced as a
 // whole (a new file renamed over the old one), so it is never left half
 // written. Throws Error("Unable to write to <path>") when the file cannot be
-// written; the old file then stays as it was.
+// written (a read-only folder, a full disk: every write, the flush and the close
+// are checked before the new file replaces the old one); the old file then
+// stays as it was.
 void WriteIniString(const QString& filePath, const QString& section, const QString& key, const QString& value);
+
+// Several keys of one section in one replacement of the file: either all of
+// them are written or none (same rules and errors as WriteIniString).
+void WriteIniStrings(const QString& filePath, const QString& section, const QList<std::pair<QString, QString>>& values);
 
 // A string value of the Windows registry; the empty string where there is no
 // registry, no such key or no such value. Root names: HKEY_CLASSES_ROOT,

@@ -17,6 +17,9 @@ namespace zarvum::test {
 class ScriptedDialogs : public UserDialogs {
 public:
     QList<bool> answers; // taken in order; an unexpected question is answered No
+    // Answers to the questions with Cancel, taken in order before `answers`
+    // (whose true and false then stand for Yes and No).
+    QList<Answer> choices;
     QStringList questions;
     QStringList errors;
     QStringList infos;
@@ -29,6 +32,13 @@ public:
     {
         questions << question;
         return answers.isEmpty() ? false : answers.takeFirst();
+    }
+    Answer askYesNoCancel(const QString& question) override
+    {
+        questions << question;
+        if (!choices.isEmpty())
+            return choices.takeFirst();
+        return (!answers.isEmpty() && answers.takeFirst()) ? Answer::Yes : Answer::No;
     }
     void error(const QString& message) override { errors << message; }
     void info(const QString& message) override { infos << message; }

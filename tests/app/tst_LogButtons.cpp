@@ -4,6 +4,7 @@
 #include "store/Database.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,6 +13,8 @@
 
 using namespace zarvum;
 using namespace zarvum::test;
+
+Q_DECLARE_METATYPE(zarvum::UserDialogs::Answer)
 
 namespace {
 
@@ -205,6 +208,88 @@ private slots:
         // too; the history buttons stay disabled.
         QCOMPARE(enabledStates(window.get()), enabledBefore);
         QVERIFY(!control<QPushButton>(window.get(), "BackHist")->isEnabled());
+    }
+
+    void resumeQuestionCanBeCancelled_data()
+    {
+        // The answers, in order: the resume question, then the question
+        // before a second copy (when it comes).
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QList<UserDialogs::Answer>>("choices");
+        QTest::addColumn<QList<bool>>("answers");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<int>("rows"); // after a first import of 3 lines and this one
+        using A = UserDialogs::Answer;
+        for (const bool mail : {false, true}) {
+            const QString k = mail ? QStringLiteral("mail: ") : QStringLiteral("web: ");
+            QTest::newRow(qPrintable(k + "Esc or close cancels")) << mail << QList<A>{A::Cancel} << QList<bool>{} << 1 << 3;
+            QTest::newRow(qPrintable(k + "Yes stores nothing twice")) << mail << QList<A>{A::Yes} << QList<bool>{} << 1 << 3;
+            QTest::newRow(qPrintable(k + "No, then No")) << mail << QList<A>{A::No} << QList<bool>{false} << 2 << 3;
+            QTest::newRow(qPrintable(k + "No, then Yes: a second copy")) << mail << QList<A>{A::No} << QList<bool>{true} << 2 << 6;
+        }
+    }
+    void resumeQuestionCanBeCancelled()
+    {
+        QFETCH(bool, mail);
+        QFETCH(QList<UserDialogs::Answer>, choices);
+        QFETCH(QList<bool>, answers);
+        QFETCH(int, questions);
+        QFETCH(int, rows);
+        const LogControls& c = controlsOf(mail);
+        WindowFixture f;
+        QByteArray bytes;
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            bytes += mail ? "[18/Apr/2006 12:34:0" + n + "] SMTP: from: <u" + n + ">, to: <x>, size: 1, client-host: 10.0.0.1\n"
+                          : "10.0.0.1 - u" + n + " [18/Apr/2006:12:34:0" + n + " +0400] \"GET http://a/ HTTP/1.1\" 200 1 0\n";
+        }
+        const QString log = writeFile(f.dir, "server.log", bytes);
+        auto window = f.open();
+        control<QLineEdit>(window.get(), c.path)->setText(log);
+        f.dialogs.choices = {UserDialogs::Answer::Yes};
+        control<QPushButton>(window.get(), c.load)->click();
+        QCOMPARE(rowsIn(window->database(), c.table), 3);
+        const QByteArray iniBefore = readFile(f.iniPath);
+        f.dialogs.questions.clear();
+        f.dialogs.infos.clear();
+
+        f.dialogs.choices = choices;
+        f.dialogs.answers = answers;
+        control<QPushButton>(window.get(), c.load)->click();
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(f.dialogs.questions.size(), questions);
+        QCOMPARE(f.dialogs.questions.first(), kResumeQuestion);
+        if (questions == 2)
+            QVERIFY2(f.dialogs.questions[1].startsWith(QStringLiteral("Этот журнал уже загружен (3 строк, ")), qPrintable(f.dialogs.questions[1]));
+        QCOMPARE(rowsIn(window->database(), c.table), rows);
+        if (rows == 3 && choices.first() != UserDialogs::Answer::Yes) {
+            QCOMPARE(f.dialogs.infos, QStringList()); // nothing ran
+            QCOMPARE(readFile(f.iniPath), iniBefore);
+        }
+    }
+
+    void wrongFileIsRefusedInRussian()
+    {
+        WindowFixture f;
+        const QString log = writeFile(f.dir, "README.md", "# Zarvum\n\nA program.\n");
+        auto window = f.open();
+        control<QLineEdit>(window.get(), "PatchHttp")->setText(log);
+        f.dialogs.choices = {UserDialogs::Answer::Yes};
+        control<QPushButton>(window.get(), "LoadHttp")->click();
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors.first().contains(QStringLiteral("не похож на HTTP-журнал")), qPrintable(f.dialogs.errors.first()));
+        QCOMPARE(f.dialogs.infos, QStringList());
+        QCOMPARE(rowsIn(window->database(), "http"), 0);
+        QCOMPARE(ReadIniString(f.iniPath, "setup", "EndTimeHttp"), QString());
+    }
+
+    void settingsPageNamesTheDatabase()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        const QString text = control<QLabel>(window.get(), "FilesInUse")->text();
+        QVERIFY2(text.contains(QStringLiteral("База данных: %1").arg(QDir::toNativeSeparators(f.databasePath))),
+                 qPrintable(text));
     }
 
     void clearAsksFirst_data()

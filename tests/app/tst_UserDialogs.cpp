@@ -10,6 +10,8 @@
 
 using namespace zarvum;
 
+Q_DECLARE_METATYPE(zarvum::UserDialogs::Answer)
+
 namespace {
 
 // What the user saw in a message box, and the button they pressed.
@@ -41,6 +43,10 @@ SeenBox answerNextBox(const QString& press, const std::function<void()>& open)
         }
         if (chosen)
             chosen->click();
+        else if (press == QLatin1String("<enter>"))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (press == QLatin1String("<close>"))
+            box->close();
         else
             QTest::keyClick(box, Qt::Key_Escape);
     });
@@ -77,6 +83,33 @@ private slots:
         QStringList buttons = seen.buttons;
         buttons.sort();
         QCOMPARE(buttons, (QStringList{"Да", "Нет"}));
+    }
+
+    // The resume question: Enter takes the default Yes; Esc and the close
+    // button cancel instead of meaning No (which would read the whole file).
+    void resumeQuestionHasACancel_data()
+    {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<UserDialogs::Answer>("answer");
+        QTest::newRow("yes") << "Да" << UserDialogs::Answer::Yes;
+        QTest::newRow("no") << "Нет" << UserDialogs::Answer::No;
+        QTest::newRow("cancel") << "Отмена" << UserDialogs::Answer::Cancel;
+        QTest::newRow("enter") << "<enter>" << UserDialogs::Answer::Yes;
+        QTest::newRow("escape") << "" << UserDialogs::Answer::Cancel;
+        QTest::newRow("close button") << "<close>" << UserDialogs::Answer::Cancel;
+    }
+    void resumeQuestionHasACancel()
+    {
+        QFETCH(QString, press);
+        QFETCH(UserDialogs::Answer, answer);
+        MessageBoxDialogs dialogs;
+        UserDialogs::Answer result = UserDialogs::Answer::No;
+        const QString question = QStringLiteral("Выполнить докачку соответственно выбранному типу?");
+        const SeenBox seen = answerNextBox(press, [&] { result = dialogs.askYesNoCancel(question); });
+        QCOMPARE(result, answer);
+        QCOMPARE(seen.text, question);
+        QCOMPARE(seen.buttons.size(), 3);
+        QVERIFY(seen.buttons.contains("Отмена"));
     }
 
     void messagesHaveATitleAndOneButton_data()

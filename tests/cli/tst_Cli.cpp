@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,71 @@ private slots:
         r = runCli(dir, {"import", "http", log, "--method", "offset"});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.startsWith("Загружено строк: 0;"), qPrintable(r.out));
+    }
+
+    void secondCopyNeedsAgain()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        QCOMPARE(runCli(dir, {"import", "http", log}).exitCode, 0);
+        const QByteArray iniBefore = test::readFile(dir.filePath("kerio.ini"));
+
+        // --no-resume on a file the database holds: refused, nothing changed.
+        Run r = runCli(dir, {"import", "http", log, "--no-resume"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Этот журнал уже загружен (2 строк, "), qPrintable(r.err));
+        QVERIFY2(r.err.contains("--again"), qPrintable(r.err));
+        QCOMPARE(test::readFile(dir.filePath("kerio.ini")), iniBefore);
+
+        r = runCli(dir, {"import", "http", log, "--resume", "--again"});
+        QCOMPARE(r.exitCode, 2);
+
+        r = runCli(dir, {"import", "http", log, "--no-resume", "--again"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith("Загружено строк: 2;"), qPrintable(r.out));
+    }
+
+    void wrongFileFailsAndChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        QCOMPARE(runCli(dir, {"import", "http", log}).exitCode, 0);
+        const QByteArray iniBefore = test::readFile(dir.filePath("kerio.ini"));
+        for (const QString& kind : {QStringLiteral("mail"), QStringLiteral("http")}) {
+            const QString other = kind == "mail" ? log : test::writeFile(dir, "notes.txt", "just some notes\nand more\n");
+            const Run r = runCli(dir, {"import", kind, other});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("не похож на"), qPrintable(r.err));
+            QCOMPARE(test::readFile(dir.filePath("kerio.ini")), iniBefore);
+        }
+        const Run again = runCli(dir, {"import", "http", log});
+        QVERIFY2(again.out.startsWith("Загружено строк: 0;"), qPrintable(again.out));
+    }
+
+    void outOnAFullDiskFails()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        QTemporaryDir dir;
+        const Run r = runCli(dir, {"report", "web", "--from", "01.04.2006", "--to", "30.04.2006", "--out", "/dev/full"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Не удалось записать файл «/dev/full»"), qPrintable(r.err));
+    }
+
+    void databaseNamedInTheSettingsFile()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        test::writeFile(dir, "conf/kerio.ini", "[setup]\nDatabase=../data/office.mdb\n");
+        QDir(dir.path()).mkdir("data");
+        QDir(dir.path()).mkdir("elsewhere");
+        QProcess p;
+        p.setWorkingDirectory(dir.filePath("elsewhere"));
+        p.start(cliPath(), {"import", "http", log, "--ini", dir.filePath("conf/kerio.ini")});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QFile::exists(dir.filePath("data/office.mdb")));
+        QVERIFY(!QFile::exists(dir.filePath("elsewhere/zedezi.mdb")));
     }
 
     void progressLineOnlyOnATerminal()

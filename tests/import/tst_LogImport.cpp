@@ -1,11 +1,14 @@
 #include "import/LogImport.h"
 
 #include "common/Error.h"
+#include "common/SafeFile.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,14 +73,24 @@ struct Fixture {
 
     void writeLog(const QByteArray& bytes) { test::writeFile(dir, "server.log", bytes); }
 
-    ImportSummary import(LogKind kind, ResumeMethod method, bool resume, const ImportProgress& progress = {})
+    // Answer No stands for No confirmed by the second question.
+    ImportSummary import(LogKind kind, ResumeMethod method, bool resume, const ImportProgress& progress = {},
+                         const std::function<void()>& afterCommit = {})
     {
         ImportOptions o;
         o.kind = kind;
         o.path = logPath;
         o.method = method;
         o.resume = resume;
+        o.again = !resume;
+        o.afterCommit = afterCommit;
         return runImport(db, iniPath, o, progress);
+    }
+
+    qint64 ledgerRows(LogKind kind)
+    {
+        RowSet rows = db.select(QStringLiteral("SELECT count(*) AS n FROM imported_ranges WHERE log_kind = ?"), {table(kind)});
+        return rows.next() ? rows.number("n") : -1;
     }
 
     // The users (senders) of all stored rows, sorted.
@@ -93,6 +106,21 @@ struct Fixture {
 
     QString key(const QString& name) { return ReadIniString(iniPath, "setup", name); }
 };
+
+// An HTTP line of user `user` at the date-time and zone given as the log writes them.
+QByteArray webLine(const QByteArray& user, const QByteArray& stamp)
+{
+    return "10.0.0.1 - " + user + " [" + stamp + "] \"GET http://intranet/" + user + " HTTP/1.1\" 200 100 0\n";
+}
+
+// A byte 26 inside a field that is not the user (the address of an HTTP
+// line, the recipient of a mail line).
+QByteArray withCtrlZ(LogKind kind, QByteArray line)
+{
+    if (kind == LogKind::Web)
+        return line.replace("intranet/", "intra\x1anet/");
+    return line.replace("<x@y.ru>", "<x\x1a@y.ru>");
+}
 
 QStringList users(std::initializer_list<int> numbers)
 {
@@ -181,8 +209,10 @@ private slots:
         loneCr.replace(" - b [", " - b\r2 [");
         QTest::newRow("cr lf") << (crlf + crlf) << QStringList{"a", "a"} << qint64(0);
         QTest::newRow("lone cr inside a line") << loneCr << QStringList{"b2"} << qint64(0);
-        QTest::newRow("ctrl-z ends the file") << (a + "\x1a" + b + "garbage\n") << QStringList{"a"} << qint64(0);
-        QTest::newRow("line cut by ctrl-z is whole") << (a + b.chopped(1) + "\x1a\n") << QStringList{"a", "b"} << qint64(0);
+        // Anyone can have byte 26 logged inside an address: it ends nothing.
+        QTest::newRow("ctrl-z inside an address is stored") << (a + withCtrlZ(LogKind::Web, b) + a) << QStringList{"a", "a", "b"} << qint64(0);
+        QTest::newRow("line starting with ctrl-z is an ordinary line") << (a + "\x1a" + b + "garbage\n" + a) << QStringList{"a", "a", "b"} << qint64(1);
+        QTest::newRow("line cut by the end mark is whole") << (a + b.chopped(1) + "\x1a\n") << QStringList{"a", "b"} << qint64(0);
         QTest::newRow("unfinished last line waits") << (a + b.chopped(1)) << QStringList{"a"} << qint64(0);
         QTest::newRow("empty and garbage lines") << (a + "\n" + "hello\n" + b) << QStringList{"a", "b"} << qint64(2);
     }
@@ -205,38 +235,62 @@ private slots:
         QTest::addColumn<QByteArray>("first");     // the file at a first import answered No; none when null
         QTest::addColumn<QStringList>("keys");     // settings written before the second import
         QTest::addColumn<QByteArray>("second");    // the file at the second import
-        QTest::addColumn<bool>("resume");          // the answer at the second import
+        QTest::addColumn<bool>("resume");          // the answer at the second import (No confirmed)
         QTest::addColumn<QStringList>("expected"); // every stored row after both imports
 
         for (const LogKind kind : {LogKind::Web, LogKind::Mail}) {
-            const QString k = kind == LogKind::Web ? QStringLiteral("http: ") : QStringLiteral("mail: ");
-            const QString pos = keyPrefix(kind);
-            const QString offset = pos + QStringLiteral("Offset");
-            const QString time = timeKey(kind);
-            auto L = [kind](int from, int to) { return lines(kind, from, to); };
-            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(k + name)); };
-            const QByteArray none;
-            const auto O = ResumeMethod::Offset;
-            const auto T = ResumeMethod::Time;
+            for (const ResumeMethod method : {ResumeMethod::Offset, ResumeMethod::Time}) {
+                const QString k = QStringLiteral("%1 %2: ").arg(kind == LogKind::Web ? "http" : "mail", method == ResumeMethod::Offset ? "offset" : "time");
+                const QString pos = keyPrefix(kind);
+                const QString offset = pos + QStringLiteral("Offset");
+                const QString time = timeKey(kind);
+                auto L = [kind](int from, int to) { return lines(kind, from, to); };
+                auto row = [&](const char* name) { return &QTest::newRow(qPrintable(k + name)); };
+                auto at = [kind](const char* user, int second) { return logLine(kind, user, second); };
+                const QByteArray none;
+                const auto m = method;
 
-            *row("offset yes, grown file: the old last block is not stored again") << kind << O << L(1, 3) << QStringList{} << L(1, 5) << true << users({1, 2, 3, 4, 5});
-            *row("offset yes, unchanged file") << kind << O << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
-            *row("offset yes, rotated shorter file") << kind << O << L(1, 5) << QStringList{} << L(6, 6) << true << users({1, 2, 3, 4, 5, 6});
-            *row("offset yes, unfinished last line") << kind << O << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
-            *row("offset yes, fresh settings") << kind << O << none << QStringList{} << L(1, 3) << true << users({1, 2, 3});
-            *row("offset yes, old settings with blocks only") << kind << O << none << QStringList{pos + "=1"} << L(1, 5) << true << users({2, 3, 4, 5});
-            *row("offset yes, cleared offset falls back to blocks") << kind << O << L(1, 3) << QStringList{offset + "=", pos + "=0"} << L(1, 4) << true << users({1, 1, 2, 2, 3, 3, 4});
-            *row("offset no") << kind << O << L(1, 3) << QStringList{} << L(1, 4) << false << users({1, 1, 2, 2, 3, 3, 4});
-            *row("offset no, file shorter than a block") << kind << O << none << QStringList{} << L(1, 1) << false << users({1});
-            *row("time yes, grown file") << kind << T << L(1, 3) << QStringList{} << L(1, 5) << true << users({1, 2, 3, 4, 5});
-            *row("time yes, unchanged file") << kind << T << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
-            *row("time yes, empty stamp takes every line") << kind << T << L(1, 2) << QStringList{time + "="} << L(1, 3) << true << users({1, 1, 2, 2, 3});
-            *row("time yes, rotated log: lines dated later") << kind << T << L(1, 3) << QStringList{} << (L(0, 0) + L(4, 5)) << true << users({1, 2, 3, 4, 5});
-            *row("time yes, after the first line with the stored stamp") << kind << T << L(1, 3) << QStringList{time + "=" + stampOf(kind, 2)} << (L(1, 4) + L(2, 2)) << true
-                                                                         << users({1, 2, 2, 3, 3, 4});
-            *row("time yes, unfinished last line") << kind << T << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
-            *row("time yes, offset key ignored") << kind << T << L(1, 3) << QStringList{offset + "=0"} << L(1, 4) << true << users({1, 2, 3, 4});
-            *row("time no") << kind << T << L(1, 3) << QStringList{} << L(1, 4) << false << users({1, 1, 2, 2, 3, 3, 4});
+                *row("yes, grown file") << kind << m << L(1, 3) << QStringList{} << L(1, 5) << true << users({1, 2, 3, 4, 5});
+                *row("yes, unchanged file") << kind << m << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
+                *row("yes, unfinished last line waits") << kind << m << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
+                *row("yes, fresh database") << kind << m << none << QStringList{} << L(1, 3) << true << users({1, 2, 3});
+                // Another head: a rotated or another file, read from its start
+                // whether it is shorter or longer than what was read before.
+                *row("yes, rotated shorter file") << kind << m << L(1, 5) << QStringList{} << L(6, 6) << true << users({1, 2, 3, 4, 5, 6});
+                *row("yes, rotated file grown past the old end") << kind << m << L(1, 3) << QStringList{} << L(11, 18) << true
+                                                                 << users({1, 2, 3, 11, 12, 13, 14, 15, 16, 17, 18});
+                *row("yes, rotated file with earlier lines") << kind << m << L(1, 3) << QStringList{} << (L(0, 0) + L(4, 5)) << true << users({0, 1, 2, 3, 4, 5});
+                // The ledger, not the settings file, says where the import stopped.
+                *row("yes, keys without rows are ignored") << kind << m << none << QStringList{pos + "=1", offset + "=200", time + "=" + stampOf(kind, 2)} << L(1, 3)
+                                                           << true << users({1, 2, 3});
+                *row("yes, keys cleared by hand") << kind << m << L(1, 3) << QStringList{offset + "=", pos + "=0", time + "="} << L(1, 4) << true << users({1, 2, 3, 4});
+                *row("yes, damaged offset") << kind << m << L(1, 3) << QStringList{offset + "=-5", pos + "=12x"} << L(1, 4) << true << users({1, 2, 3, 4});
+                *row("yes, stamp key of another line") << kind << m << L(1, 3) << QStringList{time + "=" + stampOf(kind, 1)} << L(1, 4) << true << users({1, 2, 3, 4});
+                // Lines of one second: only those beyond the stored count are new.
+                *row("yes, same-second tail") << kind << m << (at("a", 5) + at("b", 5)) << QStringList{} << (at("a", 5) + at("b", 5) + at("c", 5) + at("d", 6)) << true
+                                              << QStringList{"a", "b", "c", "d"};
+                *row("yes, same-second lines, some stored") << kind << m << (at("a", 5) + at("b", 5) + at("c", 5)) << QStringList{}
+                                                            << (at("a", 5) + at("b", 5) + at("c", 5) + at("e", 5) + at("f", 5)) << true
+                                                            << QStringList{"a", "b", "c", "e", "f"};
+                // Byte 26 inside a line is an ordinary byte; at the end it is the old end mark.
+                *row("yes, byte 26 inside a line") << kind << m << (L(1, 1) + withCtrlZ(kind, at("u2", 2))) << QStringList{}
+                                                   << (L(1, 1) + withCtrlZ(kind, at("u2", 2)) + L(3, 4)) << true << users({1, 2, 3, 4});
+                *row("yes, byte 26 at the end") << kind << m << (L(1, 2) + "\x1a") << QStringList{} << (L(1, 2) + "\x1a\r\n\x1a") << true << users({1, 2});
+                // No, confirmed: a second copy of every line, on purpose.
+                *row("no, confirmed") << kind << m << L(1, 3) << QStringList{} << L(1, 4) << false << users({1, 1, 2, 2, 3, 3, 4});
+                *row("no, fresh database") << kind << m << none << QStringList{} << L(1, 1) << false << users({1});
+            }
+        }
+        // The repeated hour at the end of summer time: 02:10 +0300 comes after
+        // 02:50 +0400; both copies of the hour are stored once.
+        const QByteArray summer = webLine("s1", "25/Oct/2026:02:30:00 +0400") + webLine("s2", "25/Oct/2026:02:50:00 +0400");
+        const QByteArray winter = webLine("w1", "25/Oct/2026:02:10:00 +0300") + webLine("w2", "25/Oct/2026:02:30:00 +0300");
+        for (const ResumeMethod method : {ResumeMethod::Offset, ResumeMethod::Time}) {
+            QTest::newRow(method == ResumeMethod::Offset ? "http offset: summer-time hour" : "http time: summer-time hour")
+                << LogKind::Web << method << summer << QStringList{} << (summer + winter) << true << QStringList{"s1", "s2", "w1", "w2"};
+            QTest::newRow(method == ResumeMethod::Offset ? "http offset: summer-time hour, cut inside it" : "http time: summer-time hour, cut inside it")
+                << LogKind::Web << method << (summer + winter.left(winter.indexOf('\n') + 1)) << QStringList{} << (summer + winter) << true
+                << QStringList{"s1", "s2", "w1", "w2"};
         }
     }
     void resume()
@@ -259,6 +313,228 @@ private slots:
         f.writeLog(second);
         f.import(kind, method, resume);
         QCOMPARE(f.stored(kind), expected);
+        // A further resumed import of the same file adds nothing, by either method.
+        f.import(kind, ResumeMethod::Offset, true);
+        f.import(kind, ResumeMethod::Time, true);
+        QCOMPARE(f.stored(kind), expected);
+    }
+
+    void rotatedPredecessorBesideTheLog_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::addColumn<ResumeMethod>("method");
+        QTest::newRow("http offset") << LogKind::Web << ResumeMethod::Offset;
+        QTest::newRow("http time") << LogKind::Web << ResumeMethod::Time;
+        QTest::newRow("mail offset") << LogKind::Mail << ResumeMethod::Offset;
+        QTest::newRow("mail time") << LogKind::Mail << ResumeMethod::Time;
+    }
+    void rotatedPredecessorBesideTheLog()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(ResumeMethod, method);
+        Fixture f;
+        test::writeFile(f.dir, "other.log", lines(kind, 21, 29)); // a file of the folder that is no predecessor
+        f.writeLog(lines(kind, 1, 3));
+        f.import(kind, method, true);
+        // The server writes two more lines, then renames the log and starts a new one.
+        f.writeLog(lines(kind, 1, 5));
+        QVERIFY(QFile::rename(f.logPath, f.dir.filePath("server.log.1")));
+        f.writeLog(lines(kind, 6, 7));
+        const ImportSummary s = f.import(kind, method, true);
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(s.stored, 4);
+        QCOMPARE(s.predecessorPath, QFileInfo(f.dir.filePath("server.log.1")).absoluteFilePath());
+        QCOMPARE(s.predecessorStored, 2);
+        QVERIFY2(importSummaryMessage(s).contains(QStringLiteral("сначала дочитан прежний файл")), qPrintable(importSummaryMessage(s)));
+        // Nothing is read twice afterwards.
+        const ImportSummary again = f.import(kind, method, true);
+        QCOMPARE(again.stored, 0);
+        QVERIFY(again.predecessorPath.isEmpty());
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    void wrongFileChangesNothing_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("a text file as the http log") << LogKind::Web << QByteArray("# Zarvum\n\nZarvum is a desktop program.\n");
+        QTest::newRow("the http log as the mail log") << LogKind::Mail << lines(LogKind::Web, 1, 5);
+        QTest::newRow("the mail log as the http log") << LogKind::Web << lines(LogKind::Mail, 1, 5);
+        QTest::newRow("mail log without a POP3 or SMTP line") << LogKind::Mail << QByteArray("[18/Apr/2006 12:00:01] DSN:  from: <a>, to: <b>, size: 1\n");
+    }
+    void wrongFileChangesNothing()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(QByteArray, bytes);
+        for (const ResumeMethod method : {ResumeMethod::Offset, ResumeMethod::Time}) {
+            for (const bool resume : {true, false}) {
+                Fixture f;
+                f.writeLog(lines(kind, 1, 3));
+                f.import(kind, method, true);
+                const QByteArray iniBefore = test::readFile(f.iniPath);
+                const QString realLog = f.dir.filePath("real.log");
+                QVERIFY(QFile::rename(f.logPath, realLog));
+
+                f.writeLog(bytes);
+                try {
+                    f.import(kind, method, resume);
+                    QFAIL("the wrong file was taken");
+                } catch (const Error& e) {
+                    QVERIFY2(e.message().contains(QStringLiteral("не похож")), qPrintable(e.message()));
+                    QVERIFY2(e.message().contains(f.logPath), qPrintable(e.message()));
+                }
+                QCOMPARE(f.stored(kind), users({1, 2, 3}));
+                QCOMPARE(f.ledgerRows(kind), qint64(1));
+                QCOMPARE(test::readFile(f.iniPath), iniBefore);
+
+                // The real log again, answered Yes: nothing is doubled.
+                QVERIFY(QFile::remove(f.logPath));
+                QVERIFY(QFile::rename(realLog, f.logPath));
+                f.writeLog(lines(kind, 1, 4));
+                f.import(kind, method, true);
+                QCOMPARE(f.stored(kind), users({1, 2, 3, 4}));
+            }
+        }
+    }
+
+    void secondCopyNeedsConsent()
+    {
+        Fixture f;
+        f.writeLog(lines(LogKind::Web, 1, 3));
+        QVERIFY(!previousImport(f.db, LogKind::Web, f.logPath).found);
+        f.import(LogKind::Web, ResumeMethod::Time, true);
+
+        const PreviousImport previous = previousImport(f.db, LogKind::Web, f.logPath);
+        QVERIFY(previous.found);
+        QCOMPARE(previous.lines, 3);
+        QVERIFY(previous.importedAt.isValid());
+        QVERIFY2(alreadyLoadedQuestion(previous).startsWith(QStringLiteral("Этот журнал уже загружен (3 строк, ")), qPrintable(alreadyLoadedQuestion(previous)));
+        QVERIFY(alreadyLoadedQuestion(previous).endsWith(QStringLiteral("). Загрузить его ещё раз?")));
+
+        // No without the confirmation refuses and changes nothing.
+        ImportOptions o;
+        o.kind = LogKind::Web;
+        o.path = f.logPath;
+        o.resume = false;
+        QVERIFY_THROWS_EXCEPTION(Error, runImport(f.db, f.iniPath, o));
+        QCOMPARE(f.stored(LogKind::Web), users({1, 2, 3}));
+
+        // Confirmed: a second copy. A later Yes continues after what was read.
+        f.import(LogKind::Web, ResumeMethod::Time, false);
+        QCOMPARE(previousImport(f.db, LogKind::Web, f.logPath).lines, 6);
+        f.writeLog(lines(LogKind::Web, 1, 4));
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
+        QCOMPARE(f.stored(LogKind::Web), users({1, 1, 2, 2, 3, 3, 4}));
+    }
+
+    void crashAfterCommit_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::addColumn<ResumeMethod>("method");
+        QTest::newRow("http offset") << LogKind::Web << ResumeMethod::Offset;
+        QTest::newRow("http time") << LogKind::Web << ResumeMethod::Time;
+        QTest::newRow("mail offset") << LogKind::Mail << ResumeMethod::Offset;
+        QTest::newRow("mail time") << LogKind::Mail << ResumeMethod::Time;
+    }
+    void crashAfterCommit()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(ResumeMethod, method);
+        Fixture f;
+        f.writeLog(lines(kind, 1, 2));
+        f.import(kind, method, true);
+        const QByteArray iniBefore = test::readFile(f.iniPath);
+
+        // The program dies between the commit and the settings write.
+        f.writeLog(lines(kind, 1, 4));
+        struct Crash {};
+        try {
+            f.import(kind, method, true, {}, [] { throw Crash{}; });
+            QFAIL("no crash");
+        } catch (const Crash&) {
+        }
+        QCOMPARE(test::readFile(f.iniPath), iniBefore); // the mirror still says line 2
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4}));
+
+        // The settings file cannot be written (a full disk): the rows are
+        // stored, the error is reported, the old settings file stays whole.
+        f.writeLog(lines(kind, 1, 6));
+        setSafeWriteFaultForTesting([](const QString&) { return QStringLiteral("No space left on device"); });
+        const ImportSummary s = f.import(kind, method, true);
+        setSafeWriteFaultForTesting({});
+        QVERIFY2(s.settingsError.contains(QStringLiteral("Unable to write to")), qPrintable(s.settingsError));
+        QCOMPARE(test::readFile(f.iniPath), iniBefore);
+        QCOMPARE(QDir(f.dir.path()).entryList({"kerio.ini*"}, QDir::Files), QStringList{"kerio.ini"});
+
+        // Resumed: every line exactly once, and the mirror catches up.
+        f.writeLog(lines(kind, 1, 7));
+        const ImportSummary last = f.import(kind, method, true);
+        QCOMPARE(last.stored, 1);
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(f.key(timeKey(kind)), stampOf(kind, 7));
+    }
+
+    void databaseWithoutLedgerIsTakenOverOnce_data()
+    {
+        QTest::addColumn<ResumeMethod>("method");
+        QTest::addColumn<QStringList>("keys"); // changed after the old import
+        QTest::addColumn<QByteArray>("file");  // the log at the first import after the upgrade
+        QTest::addColumn<QStringList>("expected");
+
+        const QString stamp3 = stampOf(LogKind::Web, 3);
+        for (const ResumeMethod m : {ResumeMethod::Offset, ResumeMethod::Time}) {
+            const QString k = m == ResumeMethod::Offset ? QStringLiteral("offset: ") : QStringLiteral("time: ");
+            auto row = [&](const char* name) { return &QTest::newRow(qPrintable(k + name)); };
+            const QByteArray grown = lines(LogKind::Web, 1, 5);
+            *row("keys as written") << m << QStringList{} << grown << users({1, 2, 3, 4, 5});
+            *row("offset only") << m << QStringList{"EndTimeHttp="} << grown << users({1, 2, 3, 4, 5});
+            *row("time stamp only") << m << QStringList{"EndHttpOffset=", "EndHttp="} << grown << users({1, 2, 3, 4, 5});
+            *row("old blocks only") << m << QStringList{"EndHttpOffset=", "EndTimeHttp="} << grown << users({1, 2, 3, 4, 5});
+            *row("damaged keys: the table's latest row") << m << QStringList{"EndHttpOffset=-5", "EndHttp=x", "EndTimeHttp=garbage"} << grown
+                                                         << users({1, 2, 3, 4, 5});
+            *row("rotated longer file") << m << QStringList{} << lines(LogKind::Web, 11, 19) << users({1, 2, 3, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+            *row("offset of another file") << m << QStringList{"EndHttpOffset=7"} << grown << users({1, 2, 3, 4, 5});
+            Q_UNUSED(stamp3);
+        }
+    }
+    void databaseWithoutLedgerIsTakenOverOnce()
+    {
+        QFETCH(ResumeMethod, method);
+        QFETCH(QStringList, keys);
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, expected);
+        Fixture f;
+        // A database filled before the ledger existed: rows and keys only.
+        f.writeLog(lines(LogKind::Web, 1, 3));
+        f.import(LogKind::Web, method, true);
+        f.db.execute("DROP TABLE imported_ranges");
+        for (const QString& kv : keys)
+            WriteIniString(f.iniPath, "setup", kv.section('=', 0, 0), kv.section('=', 1));
+
+        f.writeLog(file);
+        f.import(LogKind::Web, method, true);
+        QCOMPARE(f.stored(LogKind::Web), expected);
+        QVERIFY(f.ledgerRows(LogKind::Web) >= 1);
+        // The keys no longer decide anything.
+        WriteIniString(f.iniPath, "setup", "EndHttpOffset", "0");
+        WriteIniString(f.iniPath, "setup", "EndTimeHttp", QString());
+        f.import(LogKind::Web, method, true);
+        QCOMPARE(f.stored(LogKind::Web), expected);
+    }
+
+    void damagedSettingsFileNeverReimports()
+    {
+        Fixture f;
+        f.writeLog(lines(LogKind::Web, 1, 3));
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
+        QByteArray noise(3000, '\0');
+        for (int i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 7919 + 13) % 256);
+        test::writeFile(f.dir, "kerio.ini", noise);
+        f.writeLog(lines(LogKind::Web, 1, 4));
+        for (const ResumeMethod method : {ResumeMethod::Offset, ResumeMethod::Time})
+            f.import(LogKind::Web, method, true);
+        QCOMPARE(f.stored(LogKind::Web), users({1, 2, 3, 4}));
     }
 
     void keysAfterImport_data()
@@ -284,15 +560,16 @@ private slots:
         QCOMPARE(f.key(keyPrefix(kind)), QString::number(whole.size() / 128));
     }
 
-    void emptyFileWritesEmptyKeys()
+    void emptyFileChangesNothing()
     {
         Fixture f;
         WriteIniString(f.iniPath, "setup", "EndTimeHttp", "18/Apr/2006:12:00:01");
+        const QByteArray iniBefore = test::readFile(f.iniPath);
         f.writeLog({});
         const ImportSummary s = f.import(LogKind::Web, ResumeMethod::Time, true);
         QCOMPARE(s.stored, 0);
-        QCOMPARE(f.key("EndHttp"), QStringLiteral("0"));
-        QCOMPARE(f.key("EndTimeHttp"), QString());
+        QCOMPARE(test::readFile(f.iniPath), iniBefore);
+        QCOMPARE(f.ledgerRows(LogKind::Web), qint64(0));
     }
 
     void skippedLinesReported_data()
@@ -382,25 +659,23 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::newRow("offset") << QStringLiteral("EndHttpOffset") << QStringLiteral("abc");
         QTest::newRow("old blocks") << QStringLiteral("EndHttp") << QStringLiteral("12x");
+        QTest::newRow("negative offset") << QStringLiteral("EndHttpOffset") << QStringLiteral("-5");
     }
     void badStoredPosition()
     {
+        // A position in the settings file that is no number neither stops the
+        // import nor makes it read the file again: the ledger decides.
         QFETCH(QString, key);
         QFETCH(QString, value);
         Fixture f;
         WriteIniString(f.iniPath, "setup", key, value);
         f.writeLog(lines(LogKind::Web, 1, 2));
-        try {
-            f.import(LogKind::Web, ResumeMethod::Offset, true);
-            QFAIL("no error");
-        } catch (const Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(value));
-        }
-        QVERIFY(f.stored(LogKind::Web).isEmpty());
-        QCOMPARE(f.key(key), value);
-        // The answer No does not need the position.
-        f.import(LogKind::Web, ResumeMethod::Offset, false);
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
         QCOMPARE(f.stored(LogKind::Web), QStringList({"u1", "u2"}));
+        WriteIniString(f.iniPath, "setup", key, value);
+        f.writeLog(lines(LogKind::Web, 1, 3));
+        f.import(LogKind::Web, ResumeMethod::Offset, true);
+        QCOMPARE(f.stored(LogKind::Web), QStringList({"u1", "u2", "u3"}));
     }
 
     void checkLogFileNamesThePath_data()
@@ -458,6 +733,8 @@ private slots:
 
         clearLog(f.db, f.iniPath, LogKind::Web);
         QVERIFY(f.stored(LogKind::Web).isEmpty());
+        QCOMPARE(f.ledgerRows(LogKind::Web), qint64(0));
+        QCOMPARE(f.ledgerRows(LogKind::Mail), qint64(1));
         QCOMPARE(f.key("EndHttp"), QStringLiteral("0"));
         QCOMPARE(f.key("EndTimeHttp"), QString());
         QCOMPARE(f.key("EndHttpOffset"), QString());

@@ -1,9 +1,16 @@
 #include "common/Error.h"
+#include "common/SafeFile.h"
+#include "settings/DatabaseLocation.h"
 #include "settings/IniFile.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 using namespace zarvum;
 
@@ -160,6 +167,63 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
         }
         QCOMPARE(test::readFile(iniPath), before);
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QTemporaryDir dir;
+        const QByteArray before = "[setup]\nStartDate=01.01.2003\nEndHttpOffset=300\n";
+        const QString iniPath = test::writeFile(dir, "kerio.ini", before);
+        setSafeWriteFaultForTesting([](const QString&) { return QStringLiteral("No space left on device"); });
+        try {
+            WriteIniStrings(iniPath, "setup", {{"EndHttpOffset", "600"}, {"EndTimeHttp", "18/Apr/2006:12:00:00"}});
+            setSafeWriteFaultForTesting({});
+            QFAIL("the write did not fail");
+        } catch (const Error& e) {
+            setSafeWriteFaultForTesting({});
+            QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(iniPath)));
+        }
+        QCOMPARE(test::readFile(iniPath), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kerio.ini"}); // no temporary file left
+
+        // All keys of one call arrive together.
+        WriteIniStrings(iniPath, "setup", {{"EndHttpOffset", "600"}, {"EndTimeHttp", "18/Apr/2006:12:00:00"}});
+        QCOMPARE(ReadIniString(iniPath, "setup", "EndHttpOffset"), QStringLiteral("600"));
+        QCOMPARE(ReadIniString(iniPath, "setup", "EndTimeHttp"), QStringLiteral("18/Apr/2006:12:00:00"));
+        QCOMPARE(ReadIniString(iniPath, "setup", "StartDate"), QStringLiteral("01.01.2003"));
+    }
+
+    void deviceWriteFailureIsReported()
+    {
+        if (!QFile::exists("/dev/full"))
+            QSKIP("no /dev/full here");
+        QCOMPARE(writeFileSafely("/dev/full", QByteArray(100000, 'x')), QString::fromLocal8Bit(std::strerror(ENOSPC)));
+    }
+
+    void databaseFileFollowsTheSettingsFile_data()
+    {
+        QTest::addColumn<QString>("value");    // null: no key
+        QTest::addColumn<QString>("expected"); // "<ini>/" and "<cwd>/" stand for the folders
+        QTest::newRow("no key") << QString() << "<cwd>/zedezi.mdb";
+        QTest::newRow("blank key") << " "
+                                   << "<cwd>/zedezi.mdb";
+        QTest::newRow("relative to the settings file") << "data/logs.mdb"
+                                                       << "<ini>/data/logs.mdb";
+        QTest::newRow("absolute") << "/srv/zarvum/zedezi.mdb"
+                                  << "/srv/zarvum/zedezi.mdb";
+        QTest::newRow("server address") << "postgresql://db/zarvum"
+                                        << "postgresql://db/zarvum";
+    }
+    void databaseFileFollowsTheSettingsFile()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString iniPath = dir.filePath("kerio.ini");
+        if (!value.isNull())
+            WriteIniString(iniPath, "setup", "Database", value);
+        expected.replace("<ini>", QFileInfo(dir.path()).absoluteFilePath()).replace("<cwd>", QDir::currentPath());
+        QCOMPARE(databaseLocation(iniPath), expected);
     }
 
     void registryIsEmptyWithoutOne_data()
