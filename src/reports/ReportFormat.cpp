@@ -99,7 +99,7 @@ qint64 parseSize(const QString& text)
 QString monthNameRu(int month)
 {
     static const char* const names[] = {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь",
-                                        "Июль", "Август", "Сеньтябрь", "Октябрь", "Ноябрь", "Декабрь"};
+                                        "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 

@@ -200,7 +200,7 @@ private slots:
                            << "";
         QTest::newRow("1") << 1 << "Январь"
                            << "Jan/";
-        QTest::newRow("9") << 9 << "Сеньтябрь"
+        QTest::newRow("9") << 9 << "Сентябрь"
                            << "Sep/";
         QTest::newRow("12") << 12 << "Декабрь"
                             << "Dec/";
