@@ -16,6 +16,16 @@ namespace zarvum {
 
 namespace {
 
+// The two fields of a size sum that ReportRows::size() reads.
+qint64 sizeHigh(WideSum sum)
+{
+    return qint64(sum >> 32);
+}
+qint64 sizeLow(WideSum sum)
+{
+    return qint64(sum & 0xffffffff);
+}
+
 struct ViewHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
@@ -64,11 +74,11 @@ public:
         return idOf(rows, column, [](int) {});
     }
 
-    // Adds a passing row's size; false when the sum leaves 64 bits.
-    bool add(int id, qint64 size)
+    // Adds a passing row's size.
+    void add(int id, qint64 size)
     {
         m_hit[size_t(id)] = true;
-        return !__builtin_add_overflow(m_sums[size_t(id)], size, &m_sums[size_t(id)]);
+        m_sums[size_t(id)] += size;
     }
 
     size_t size() const { return m_values.size(); }
@@ -79,7 +89,7 @@ public:
         return v ? QVariant(QString::fromUtf8(v->data(), qsizetype(v->size()))) : QVariant();
     }
     bool hit(int id) const { return m_hit[size_t(id)]; }
-    qint64 sum(int id) const { return m_sums[size_t(id)]; }
+    WideSum sum(int id) const { return m_sums[size_t(id)]; }
 
 private:
     int add(std::optional<std::string> value)
@@ -92,7 +102,7 @@ private:
 
     std::unordered_map<std::string, int, ViewHash, std::equal_to<>> m_ids;
     std::vector<std::optional<std::string>> m_values;
-    std::vector<qint64> m_sums;
+    std::vector<WideSum> m_sums;
     std::vector<bool> m_hit;
     int m_nullId = -1;
     int m_lastId = -1; // the last text value
@@ -112,7 +122,7 @@ bool passes(Database& db, const QString& column, const QVariant& value, const Sq
 // Order of the statements: the larger sum first, then the key in the engine's
 // order (NULL first, then the bytes).
 template <typename Key>
-void sortBySum(std::vector<std::pair<Key, qint64>>& groups)
+void sortBySum(std::vector<std::pair<Key, WideSum>>& groups)
 {
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
         if (a.second != b.second)
@@ -123,16 +133,15 @@ void sortBySum(std::vector<std::pair<Key, qint64>>& groups)
 
 GroupedRows byText(const QString& field, const Dimension& dim)
 {
-    std::vector<std::pair<std::optional<std::string>, qint64>> groups;
-    std::vector<int> ids;
+    std::vector<std::pair<std::optional<std::string>, WideSum>> groups;
     for (int id = 0; id < int(dim.size()); ++id) {
         if (dim.hit(id))
             groups.emplace_back(dim.value(id), dim.sum(id));
     }
     sortBySum(groups);
-    GroupedRows out{{field, QStringLiteral("Sizes")}, {}};
+    GroupedRows out{{field, QStringLiteral("SizesHi"), QStringLiteral("SizesLo")}, {}};
     for (const auto& [key, sum] : groups)
-        out.rows.append(QVariantList{key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant(), sum});
+        out.rows.append(QVariantList{key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant(), sizeHigh(sum), sizeLow(sum)});
     return out;
 }
 
@@ -186,8 +195,10 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
             const int day = days.idOf(rows, 3);
             if (address < 0 || day < 0)
                 return std::nullopt;
-            if (!users.add(user, size) || !addresses.add(address, size) || !sites.add(site, size) || !days.add(day, size))
-                return std::nullopt;
+            users.add(user, size);
+            addresses.add(address, size);
+            sites.add(site, size);
+            days.add(day, size);
         }
     }
 
@@ -198,7 +209,7 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
 
     // Months: the engine's Month() and Year() of each distinct date text.
     using MonthKey = std::pair<std::optional<qint64>, std::optional<qint64>>; // year, month
-    std::map<MonthKey, qint64> months;
+    std::map<MonthKey, WideSum> months;
     for (int id = 0; id < int(days.size()); ++id) {
         if (!days.hit(id))
             continue;
@@ -206,14 +217,13 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
         r.next();
         const MonthKey key{r.isNull(QStringLiteral("y")) ? std::nullopt : std::optional<qint64>(r.number(QStringLiteral("y"))),
                            r.isNull(QStringLiteral("m")) ? std::nullopt : std::optional<qint64>(r.number(QStringLiteral("m")))};
-        if (__builtin_add_overflow(months[key], days.sum(id), &months[key]))
-            return std::nullopt;
+        months[key] += days.sum(id);
     }
-    std::vector<std::pair<MonthKey, qint64>> monthGroups(months.begin(), months.end());
+    std::vector<std::pair<MonthKey, WideSum>> monthGroups(months.begin(), months.end());
     sortBySum(monthGroups);
-    out[2].fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("Sizes")};
+    out[2].fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
     for (const auto& [key, sum] : monthGroups)
-        out[2].rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sum});
+        out[2].rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
     return out;
 }
 

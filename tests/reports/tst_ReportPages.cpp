@@ -1,6 +1,7 @@
 #include "common/DayStamp.h"
 #include "common/Error.h"
 #include "reports/Reports.h"
+#include "reports/WebSummaryScan.h"
 #include "store/Database.h"
 
 #include <QRegularExpression>
@@ -548,6 +549,51 @@ private slots:
         r.sections = {true, false, false, false};
         const QString body = buildSummaryBody(db, r);
         QCOMPARE(rowsAfter(body, "пользователь"), (QStringList{row("big", anchor("5big", "   5120,0000"), "7680,000"), row("<B>Итого:</B>", "   5120,0000", "7680")}));
+    }
+
+    void sumsPastTwoToThe63_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code"); // empty: the summary page
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("totals");
+        const int web = int(LogKind::Web);
+        const int mail = int(LogKind::Mail);
+        // Ten rows of 999999999999999999 bytes: 9999999999999999990 bytes,
+        // 9536743164062,49999... MB, at 1,50 a megabyte 14305114746093,750.
+        const QString mb = QStringLiteral("9536743164062,5000");
+        QTest::newRow("web summary") << web << "" << "" << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("5: sites of a user") << web << "5" << "big" << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("6: site analysis") << web << "6" << "http://big.com" << "<td>9999999999999999990</td><td>14305114746093,750</td></tr><tr align=center><td colspan=2><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("7: sites of an address") << web << "7" << "10.9.9.9" << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("8: days of a month") << web << "8" << "Mar/2008" << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("mail summary") << mail << "" << "" << "<td><B>Итого:</B></td><td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("1: senders to a mailbox") << mail << "1" << "big@x" << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("41: incoming per day") << mail << "41" << "Mar/2008" << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+    }
+    void sumsPastTwoToThe63()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        QFETCH(QString, totals);
+        QTemporaryDir dir;
+        Database db(dir.filePath("huge.mdb"));
+        db.beginTransaction();
+        for (int i = 0; i < 10; ++i) {
+            addWeb(db, QDate(2008, 3, 3), "10.9.9.9", "big", "http://big.com/iso", "http://big.com", 999999999999999999LL);
+            addMail(db, 1, QDate(2008, 3, 3), "ext@out.ru", "big@x", 999999999999999999LL, "");
+        }
+        db.commit();
+        ReportRequest r = LogKind(kind) == LogKind::Web ? webRequest() : mailRequest();
+        r.start = QDate(2008, 3, 1);
+        r.end = QDate(2008, 3, 31);
+        r.users = QStringList{"big", "big@x"};
+        r.priceIn = QStringLiteral(" 1,50");
+        const QString body = code.isEmpty() ? buildSummaryBody(db, r) : buildDetailBody(db, r, Link{code, value});
+        QVERIFY2(body.contains(totals), qPrintable(body));
+        if (code.isEmpty() && LogKind(kind) == LogKind::Web)
+            QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::Statements), body);
     }
 
     void pointLocale()
