@@ -107,13 +107,11 @@ void runTables(QString& out, Database& db, const QList<Table>& tables, const Rep
 }
 
 // The tables of the web summary from rows computed in one pass.
-void writeScanned(QString& out, const QList<Table>& tables, const std::array<GroupedRows, 4>& scanned, const ReportRequest& request)
+void writeScanned(QString& out, const QList<Table>& tables, WebSummaryRows& scanned, const ReportRequest& request)
 {
     Prices prices(request);
-    for (const Table& t : tables) {
-        GroupedRowsReader rows(scanned[size_t(t.section)]);
-        writeTable(out, t.layout, rows, prices, request.locale);
-    }
+    for (const Table& t : tables)
+        writeTable(out, t.layout, *scanned[size_t(t.section)], prices, request.locale);
 }
 
 QList<HtmlTable::Header> sizeCostHeaders(const QString& first, const QString& width = {})
@@ -141,9 +139,12 @@ Table webByLabel(const QString& title, const QString& header, const QString& col
                     {Shows::Megabytes, {}, code, LinkValue::Field, column},
                     {Shows::Cost}};
     t.layout.fields = kWebFields;
-    t.select = QLatin1String("SELECT ") + column + QLatin1String(", ") + kWebSizes + QLatin1String(" FROM http");
+    // Host names ignore letter case, so sites are grouped and shown in their
+    // case-folded spelling: HTTP://NEWS.EXAMPLE.COM is http://news.example.com.
+    const QString key = column == QLatin1String("Syte") ? QStringLiteral("zfold(Syte)") : column;
+    t.select = QLatin1String("SELECT ") + key + QLatin1String(" AS ") + column + QLatin1String(", ") + kWebSizes + QLatin1String(" FROM http");
     t.filter = filter;
-    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY ") + column;
+    t.tail = QLatin1String(" GROUP BY ") + key + QLatin1String(" ORDER BY ") + key;
     t.largestFirst = true;
     return t;
 }
@@ -208,7 +209,7 @@ Table webSiteAnalysis(const QString& site, const ReportRequest& r)
     t.layout.totals = Totals::TwoDecimals;
     t.layout.totalsLabel = Label::DetailSpan;
     t.select = QStringLiteral("SELECT Users, Datka, Url, ") + kWebSizes + QStringLiteral(" FROM http");
-    t.filter = periodFilter(r.start, r.end) && likeFilter(QStringLiteral("Syte"), site, true) && siteExclusion(r);
+    t.filter = periodFilter(r.start, r.end) && siteFilter(site) && siteExclusion(r);
     t.tail = QStringLiteral(" GROUP BY Datka, Users, Url ORDER BY Datka, Users, Url");
     t.largestFirst = true;
     return t;
@@ -387,7 +388,7 @@ QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryP
         return body;
     }
     const QList<Table> tables = webSummaryTables(request);
-    std::optional<std::array<GroupedRows, 4>> scanned;
+    std::optional<WebSummaryRows> scanned;
     if (plan == WebSummaryPlan::OnePass && !tables.isEmpty())
         scanned = scanWebSummary(db, request);
     if (scanned)

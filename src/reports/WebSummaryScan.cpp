@@ -1,5 +1,7 @@
 #include "reports/WebSummaryScan.h"
 
+#include "common/Error.h"
+#include "common/TextCodec.h"
 #include "reports/ReportRequest.h"
 #include "reports/SqlFilter.h"
 #include "store/BulkSelect.h"
@@ -7,9 +9,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zarvum {
@@ -26,17 +30,54 @@ qint64 sizeLow(WideSum sum)
     return qint64(sum & 0xffffffff);
 }
 
+std::string_view viewOf(QByteArrayView bytes)
+{
+    return std::string_view(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
+}
+
 struct ViewHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+// The bytes of distinct values, each kept once in large blocks; the views
+// handed out stay valid as long as the arena lives. A million distinct sites
+// cost their bytes and a few words each, not a string object apiece.
+class Arena {
+public:
+    std::string_view keep(std::string_view value)
+    {
+        if (value.size() > kBlock / 4) {
+            m_large.push_back(std::make_unique<char[]>(value.size()));
+            std::copy(value.begin(), value.end(), m_large.back().get());
+            return {m_large.back().get(), value.size()};
+        }
+        if (m_blocks.empty() || m_used + value.size() > kBlock) {
+            m_blocks.push_back(std::make_unique<char[]>(kBlock));
+            m_used = 0;
+        }
+        char* at = m_blocks.back().get() + m_used;
+        std::copy(value.begin(), value.end(), at);
+        m_used += value.size();
+        return {at, value.size()};
+    }
+
+private:
+    static constexpr size_t kBlock = 1 << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_large;
+    size_t m_used = 0;
+};
+
 // The distinct values of one column, numbered in order of appearance, with
 // their summed sizes. NULL is a value of its own, apart from the empty text.
+// A folding dimension groups texts by their case fold and keeps the folded
+// spelling.
 class Dimension {
 public:
-    // The number of the current row's value; calls onNew(value) the first
-    // time a value appears.
+    explicit Dimension(bool fold = false)
+        : m_fold(fold) {}
+
     // The number of the current row's value, -1 for a value that is neither
     // text nor NULL; calls onNew(id) the first time a value appears.
     template <typename OnNew>
@@ -52,21 +93,26 @@ public:
         }
         if (type != BulkSelect::Type::Text)
             return -1;
-        const QByteArrayView bytes = rows.text(column);
-        const std::string_view view(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
+        const std::string_view raw = viewOf(rows.text(column));
         // Rows come in time order; runs of one value are common.
-        if (m_lastId >= 0 && view == *m_values[size_t(m_lastId)])
+        if (m_lastId >= 0 && raw == m_lastRaw)
             return m_lastId;
-        auto it = m_ids.find(view);
+        std::string_view key = raw;
+        if (m_fold) {
+            foldCase(QByteArrayView(raw.data(), qsizetype(raw.size())), m_folded);
+            key = viewOf(m_folded);
+        }
+        auto it = m_ids.find(key);
         int id;
         if (it == m_ids.end()) {
-            id = add(std::string(view));
-            m_ids.emplace(std::string(view), id);
+            id = add(m_arena.keep(key));
+            m_ids.emplace(*m_values[size_t(id)], id);
             onNew(id);
         } else {
             id = it->second;
         }
         m_lastId = id;
+        m_lastRaw.assign(raw);
         return id;
     }
     int idOf(const BulkSelect& rows, int column)
@@ -82,7 +128,7 @@ public:
     }
 
     size_t size() const { return m_values.size(); }
-    const std::optional<std::string>& value(int id) const { return m_values[size_t(id)]; }
+    const std::optional<std::string_view>& value(int id) const { return m_values[size_t(id)]; }
     QVariant text(int id) const
     {
         const auto& v = m_values[size_t(id)];
@@ -92,32 +138,25 @@ public:
     WideSum sum(int id) const { return m_sums[size_t(id)]; }
 
 private:
-    int add(std::optional<std::string> value)
+    int add(std::optional<std::string_view> value)
     {
-        m_values.push_back(std::move(value));
+        m_values.push_back(value);
         m_sums.push_back(0);
         m_hit.push_back(false);
         return int(m_values.size() - 1);
     }
 
-    std::unordered_map<std::string, int, ViewHash, std::equal_to<>> m_ids;
-    std::vector<std::optional<std::string>> m_values;
+    bool m_fold;
+    Arena m_arena;
+    std::unordered_map<std::string_view, int, ViewHash> m_ids;
+    std::vector<std::optional<std::string_view>> m_values;
     std::vector<WideSum> m_sums;
     std::vector<bool> m_hit;
     int m_nullId = -1;
     int m_lastId = -1; // the last text value
+    std::string m_lastRaw;
+    QByteArray m_folded;
 };
-
-// Whether one value of a column passes a condition on that column, decided by
-// the engine itself so that it means exactly what it means in a statement.
-bool passes(Database& db, const QString& column, const QVariant& value, const SqlFilter& filter)
-{
-    if (filter.sql.isEmpty())
-        return true;
-    RowSet rows = db.select(QLatin1String("SELECT 1 AS ok FROM (SELECT ? AS ") + column + QLatin1String(")") + filter.whereClause(),
-                            QVariantList{value} + filter.binds);
-    return rows.next();
-}
 
 // Order of the statements: the larger sum first, then the key in the engine's
 // order (NULL first, then the bytes).
@@ -131,17 +170,71 @@ void sortBySum(std::vector<std::pair<Key, WideSum>>& groups)
     });
 }
 
-GroupedRows byText(const QString& field, const Dimension& dim)
-{
-    std::vector<std::pair<std::optional<std::string>, WideSum>> groups;
-    for (int id = 0; id < int(dim.size()); ++id) {
-        if (dim.hit(id))
-            groups.emplace_back(dim.value(id), dim.sum(id));
+// The rows of a table of one label column read straight from a dimension, so
+// that a table of a million sites is not first copied into QVariants.
+class LabelRows : public ReportRows {
+public:
+    LabelRows(QString field, std::shared_ptr<const Dimension> dim)
+        : m_field(std::move(field)), m_dim(std::move(dim))
+    {
+        for (int id = 0; id < int(m_dim->size()); ++id) {
+            if (m_dim->hit(id))
+                m_groups.emplace_back(m_dim->value(id), m_dim->sum(id));
+        }
+        sortBySum(m_groups);
     }
-    sortBySum(groups);
-    GroupedRows out{{field, QStringLiteral("SizesHi"), QStringLiteral("SizesLo")}, {}};
-    for (const auto& [key, sum] : groups)
-        out.rows.append(QVariantList{key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant(), sizeHigh(sum), sizeLow(sum)});
+
+    bool next() override { return ++m_row < qsizetype(m_groups.size()); }
+    QString text(const QString& field) const override
+    {
+        const QVariant v = value(field);
+        return v.isNull() ? QString() : v.toString();
+    }
+    qint64 number(const QString& field) const override
+    {
+        const QVariant v = value(field);
+        return v.isNull() ? 0 : v.toLongLong();
+    }
+    QVariant value(const QString& field) const override
+    {
+        const auto& [key, sum] = m_groups[size_t(m_row)];
+        if (field.compare(m_field, Qt::CaseInsensitive) == 0)
+            return key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant();
+        if (field.compare(QLatin1String("SizesHi"), Qt::CaseInsensitive) == 0)
+            return sizeHigh(sum);
+        if (field.compare(QLatin1String("SizesLo"), Qt::CaseInsensitive) == 0)
+            return sizeLow(sum);
+        throw Error(QStringLiteral("Поле «%1» не найдено в результате запроса").arg(field));
+    }
+
+private:
+    QString m_field;
+    std::shared_ptr<const Dimension> m_dim;
+    std::vector<std::pair<std::optional<std::string_view>, WideSum>> m_groups;
+    qsizetype m_row = -1;
+};
+
+// GroupedRows read as a statement's rows, owning them.
+class OwnedGroupedRows : public ReportRows {
+public:
+    explicit OwnedGroupedRows(GroupedRows rows)
+        : m_rows(std::move(rows)), m_reader(m_rows) {}
+    bool next() override { return m_reader.next(); }
+    QString text(const QString& field) const override { return m_reader.text(field); }
+    qint64 number(const QString& field) const override { return m_reader.number(field); }
+    QVariant value(const QString& field) const override { return m_reader.value(field); }
+
+private:
+    GroupedRows m_rows;
+    GroupedRowsReader m_reader;
+};
+
+// The UTF-8 texts of a list, for judging values by their bytes.
+std::unordered_set<std::string> utf8Set(const QStringList& texts)
+{
+    std::unordered_set<std::string> out;
+    for (const QString& t : texts)
+        out.insert(t.toStdString());
     return out;
 }
 
@@ -165,23 +258,47 @@ QStringList scanDistinct(Database& db, const QString& column, const QString& tab
     return out;
 }
 
-std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const ReportRequest& request)
+std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& request)
 {
-    const SqlFilter userCondition = userFilter(QStringLiteral("Users"), request.users);
-    const SqlFilter siteCondition = siteExclusion(request);
     const SqlFilter period = periodFilter(request.start, request.end);
+    // Each distinct user and site is judged once, by its bytes, with what the
+    // statements' conditions mean: a user passes when it is one of the
+    // checked users exactly (Users IN (...)); a site when its fold begins
+    // with the fold of no item of the site list (siteExclusion()), and a NULL
+    // site only when the list is empty.
+    const std::unordered_set<std::string> checkedUsers = utf8Set(request.users);
+    std::vector<std::string> excluded;
+    if (request.siteListActive) {
+        for (const QString& item : siteListItems(request.siteList))
+            excluded.push_back(item.toCaseFolded().toStdString());
+    }
+    auto siteCharged = [&](const std::optional<std::string_view>& folded) {
+        if (!folded)
+            return excluded.empty();
+        for (const std::string& item : excluded) {
+            if (folded->substr(0, item.size()) == item)
+                return false;
+        }
+        return true;
+    };
 
-    Dimension users, addresses, sites, days;
+    auto users = std::make_shared<Dimension>();
+    auto addresses = std::make_shared<Dimension>();
+    auto sites = std::make_shared<Dimension>(true);
+    Dimension days;
     std::vector<bool> userPasses, sitePasses;
     {
         BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
         while (rows.next()) {
-            const int user = users.idOf(rows, 0, [&](int id) { userPasses.push_back(passes(db, QStringLiteral("Users"), users.text(id), userCondition)); });
+            const int user = users->idOf(rows, 0, [&](int id) {
+                const auto& v = users->value(id);
+                userPasses.push_back(v && checkedUsers.count(std::string(*v)) > 0);
+            });
             if (user < 0)
                 return std::nullopt;
             if (!userPasses[size_t(user)])
                 continue;
-            const int site = sites.idOf(rows, 2, [&](int id) { sitePasses.push_back(passes(db, QStringLiteral("Syte"), sites.text(id), siteCondition)); });
+            const int site = sites->idOf(rows, 2, [&](int id) { sitePasses.push_back(siteCharged(sites->value(id))); });
             if (site < 0)
                 return std::nullopt;
             if (!sitePasses[size_t(site)])
@@ -191,21 +308,21 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
             if (sizeType != BulkSelect::Type::Integer && sizeType != BulkSelect::Type::Null)
                 return std::nullopt;
             const qint64 size = sizeType == BulkSelect::Type::Null ? 0 : rows.integer(4);
-            const int address = addresses.idOf(rows, 1);
+            const int address = addresses->idOf(rows, 1);
             const int day = days.idOf(rows, 3);
             if (address < 0 || day < 0)
                 return std::nullopt;
-            users.add(user, size);
-            addresses.add(address, size);
-            sites.add(site, size);
+            users->add(user, size);
+            addresses->add(address, size);
+            sites->add(site, size);
             days.add(day, size);
         }
     }
 
-    std::array<GroupedRows, 4> out;
-    out[0] = byText(QStringLiteral("Users"), users);
-    out[1] = byText(QStringLiteral("IPklient"), addresses);
-    out[3] = byText(QStringLiteral("Syte"), sites);
+    WebSummaryRows out;
+    out[0] = std::make_unique<LabelRows>(QStringLiteral("Users"), users);
+    out[1] = std::make_unique<LabelRows>(QStringLiteral("IPklient"), addresses);
+    out[3] = std::make_unique<LabelRows>(QStringLiteral("Syte"), sites);
 
     // Months: the engine's Month() and Year() of each distinct date text.
     using MonthKey = std::pair<std::optional<qint64>, std::optional<qint64>>; // year, month
@@ -221,9 +338,11 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
     }
     std::vector<std::pair<MonthKey, WideSum>> monthGroups(months.begin(), months.end());
     sortBySum(monthGroups);
-    out[2].fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
+    GroupedRows monthRows;
+    monthRows.fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
     for (const auto& [key, sum] : monthGroups)
-        out[2].rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
+        monthRows.rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
+    out[2] = std::make_unique<OwnedGroupedRows>(std::move(monthRows));
     return out;
 }
 

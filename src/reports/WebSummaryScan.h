@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace zarvum {
@@ -23,7 +24,8 @@ struct SqlFilter;
 // Sums are exact whatever their size. Gives nothing when the data holds what
 // the pass does not reproduce exactly (a size that is not a whole number, a
 // binary value); the caller then runs the statements.
-std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const ReportRequest& request);
+using WebSummaryRows = std::array<std::unique_ptr<ReportRows>, 4>;
+std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& request);
 
 // The texts of SELECT DISTINCT column FROM table WHERE filter, in order of
 // first appearance (NULL read as the empty text), found in one pass without
