@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,10 +34,16 @@ std::string_view viewOf(QByteArrayView bytes)
     return std::string_view(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
 }
 
-struct ViewHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
+// Whether a text is its own case fold: ASCII without capitals, by far the
+// common spelling of a site.
+bool isOwnFold(std::string_view text)
+{
+    for (char c : text) {
+        if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 // The bytes of distinct values, each kept once in large blocks; the views
 // handed out stay valid as long as the arena lives. A million distinct sites
@@ -95,29 +100,36 @@ public:
             return -1;
         const std::string_view raw = viewOf(rows.text(column));
         // Rows come in time order; runs of one value are common.
-        if (m_lastId >= 0 && raw == m_lastRaw)
+        if (m_lastId >= 0 && raw == (m_fold ? std::string_view(m_lastRaw) : *m_values[size_t(m_lastId)]))
             return m_lastId;
         std::string_view key = raw;
-        if (m_fold) {
+        if (m_fold && !isOwnFold(raw)) {
             foldCase(QByteArrayView(raw.data(), qsizetype(raw.size())), m_folded);
             key = viewOf(m_folded);
         }
-        auto it = m_ids.find(key);
-        int id;
-        if (it == m_ids.end()) {
+        const size_t hash = std::hash<std::string_view>{}(key);
+        int id = lookup(key, hash);
+        if (id < 0) {
             id = add(m_arena.keep(key));
-            m_ids.emplace(*m_values[size_t(id)], id);
+            place(id, hash);
             onNew(id);
-        } else {
-            id = it->second;
         }
         m_lastId = id;
-        m_lastRaw.assign(raw);
+        if (m_fold)
+            m_lastRaw.assign(raw);
         return id;
     }
     int idOf(const BulkSelect& rows, int column)
     {
         return idOf(rows, column, [](int) {});
+    }
+
+    // Forgets the lookup of values by text once the rows are read: the
+    // tables need the values and sums only.
+    void seal()
+    {
+        std::vector<int>().swap(m_slots);
+        m_texts = 0;
     }
 
     // Adds a passing row's size.
@@ -138,6 +150,41 @@ public:
     WideSum sum(int id) const { return m_sums[size_t(id)]; }
 
 private:
+    // The id of a text value, -1 when it is new: open addressing over the
+    // ids, the texts themselves kept once in m_values.
+    int lookup(std::string_view key, size_t hash) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const int id = m_slots[i];
+            if (id < 0 || *m_values[size_t(id)] == key)
+                return id;
+        }
+    }
+    void place(int id, size_t hash)
+    {
+        if ((m_texts + 1) * 2 > m_slots.size()) {
+            std::vector<int> old(std::max<size_t>(64, m_slots.size() * 2), -1);
+            old.swap(m_slots);
+            for (int kept : old) {
+                if (kept >= 0)
+                    put(kept, std::hash<std::string_view>{}(*m_values[size_t(kept)]));
+            }
+        }
+        put(id, hash);
+        ++m_texts;
+    }
+    void put(int id, size_t hash)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = id;
+    }
+
     int add(std::optional<std::string_view> value)
     {
         m_values.push_back(value);
@@ -148,13 +195,14 @@ private:
 
     bool m_fold;
     Arena m_arena;
-    std::unordered_map<std::string_view, int, ViewHash> m_ids;
+    std::vector<int> m_slots; // ids of text values by hash, -1 for a free slot
+    size_t m_texts = 0;
     std::vector<std::optional<std::string_view>> m_values;
     std::vector<WideSum> m_sums;
     std::vector<bool> m_hit;
     int m_nullId = -1;
     int m_lastId = -1; // the last text value
-    std::string m_lastRaw;
+    std::string m_lastRaw; // the last text as read, when it differs from its fold
     QByteArray m_folded;
 };
 
@@ -174,17 +222,25 @@ void sortBySum(std::vector<std::pair<Key, WideSum>>& groups)
 // that a table of a million sites is not first copied into QVariants.
 class LabelRows : public ReportRows {
 public:
-    LabelRows(QString field, std::shared_ptr<const Dimension> dim)
+    LabelRows(QString field, std::shared_ptr<Dimension> dim)
         : m_field(std::move(field)), m_dim(std::move(dim))
     {
+        m_dim->seal();
         for (int id = 0; id < int(m_dim->size()); ++id) {
             if (m_dim->hit(id))
-                m_groups.emplace_back(m_dim->value(id), m_dim->sum(id));
+                m_ids.push_back(id);
         }
-        sortBySum(m_groups);
+        // The larger sum first, then the value in the engine's order (NULL
+        // first, then the bytes), as the statements order their groups.
+        const Dimension& d = *m_dim;
+        std::sort(m_ids.begin(), m_ids.end(), [&d](int a, int b) {
+            if (d.sum(a) != d.sum(b))
+                return d.sum(a) > d.sum(b);
+            return d.value(a) < d.value(b);
+        });
     }
 
-    bool next() override { return ++m_row < qsizetype(m_groups.size()); }
+    bool next() override { return ++m_row < qsizetype(m_ids.size()); }
     QString text(const QString& field) const override
     {
         const QVariant v = value(field);
@@ -197,7 +253,9 @@ public:
     }
     QVariant value(const QString& field) const override
     {
-        const auto& [key, sum] = m_groups[size_t(m_row)];
+        const int id = m_ids[size_t(m_row)];
+        const std::optional<std::string_view>& key = m_dim->value(id);
+        const WideSum sum = m_dim->sum(id);
         if (field.compare(m_field, Qt::CaseInsensitive) == 0)
             return key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant();
         if (field.compare(QLatin1String("SizesHi"), Qt::CaseInsensitive) == 0)
@@ -209,8 +267,8 @@ public:
 
 private:
     QString m_field;
-    std::shared_ptr<const Dimension> m_dim;
-    std::vector<std::pair<std::optional<std::string_view>, WideSum>> m_groups;
+    std::shared_ptr<Dimension> m_dim;
+    std::vector<int> m_ids;
     qsizetype m_row = -1;
 };
 
