@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -45,35 +46,6 @@ bool isOwnFold(std::string_view text)
     return true;
 }
 
-// The bytes of distinct values, each kept once in large blocks; the views
-// handed out stay valid as long as the arena lives. A million distinct sites
-// cost their bytes and a few words each, not a string object apiece.
-class Arena {
-public:
-    std::string_view keep(std::string_view value)
-    {
-        if (value.size() > kBlock / 4) {
-            m_large.push_back(std::make_unique<char[]>(value.size()));
-            std::copy(value.begin(), value.end(), m_large.back().get());
-            return {m_large.back().get(), value.size()};
-        }
-        if (m_blocks.empty() || m_used + value.size() > kBlock) {
-            m_blocks.push_back(std::make_unique<char[]>(kBlock));
-            m_used = 0;
-        }
-        char* at = m_blocks.back().get() + m_used;
-        std::copy(value.begin(), value.end(), at);
-        m_used += value.size();
-        return {at, value.size()};
-    }
-
-private:
-    static constexpr size_t kBlock = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> m_blocks;
-    std::vector<std::unique_ptr<char[]>> m_large;
-    size_t m_used = 0;
-};
-
 // The distinct values of one column, numbered in order of appearance, with
 // their summed sizes. NULL is a value of its own, apart from the empty text.
 // A folding dimension groups texts by their case fold and keeps the folded
@@ -100,7 +72,7 @@ public:
             return -1;
         const std::string_view raw = viewOf(rows.text(column));
         // Rows come in time order; runs of one value are common.
-        if (m_lastId >= 0 && raw == (m_fold ? std::string_view(m_lastRaw) : *m_values[size_t(m_lastId)]))
+        if (m_lastId >= 0 && raw == (m_fold ? std::string_view(m_lastRaw) : bytes(m_lastId)))
             return m_lastId;
         std::string_view key = raw;
         if (m_fold && !isOwnFold(raw)) {
@@ -110,7 +82,7 @@ public:
         const size_t hash = std::hash<std::string_view>{}(key);
         int id = lookup(key, hash);
         if (id < 0) {
-            id = add(m_arena.keep(key));
+            id = add(key);
             place(id, hash);
             onNew(id);
         }
@@ -129,29 +101,54 @@ public:
     void seal()
     {
         std::vector<int>().swap(m_slots);
-        m_texts = 0;
+        m_textCount = 0;
     }
 
     // Adds a passing row's size.
     void add(int id, qint64 size)
     {
         m_hit[size_t(id)] = true;
-        m_sums[size_t(id)] += size;
+        qint64& sum = m_sums[size_t(id)];
+        if (!m_wide.empty()) {
+            const auto wide = m_wide.find(id);
+            if (wide != m_wide.end()) {
+                wide->second += size;
+                return;
+            }
+        }
+        qint64 next;
+        if (__builtin_add_overflow(sum, size, &next))
+            m_wide.emplace(id, WideSum(sum) + size);
+        else
+            sum = next;
     }
 
-    size_t size() const { return m_values.size(); }
-    const std::optional<std::string_view>& value(int id) const { return m_values[size_t(id)]; }
+    size_t size() const { return m_sums.size(); }
+    std::optional<std::string_view> value(int id) const
+    {
+        if (id == m_nullId)
+            return std::nullopt;
+        return bytes(id);
+    }
     QVariant text(int id) const
     {
-        const auto& v = m_values[size_t(id)];
+        const std::optional<std::string_view> v = value(id);
         return v ? QVariant(QString::fromUtf8(v->data(), qsizetype(v->size()))) : QVariant();
     }
     bool hit(int id) const { return m_hit[size_t(id)]; }
-    WideSum sum(int id) const { return m_sums[size_t(id)]; }
+    WideSum sum(int id) const
+    {
+        if (!m_wide.empty()) {
+            const auto wide = m_wide.find(id);
+            if (wide != m_wide.end())
+                return wide->second;
+        }
+        return m_sums[size_t(id)];
+    }
 
 private:
     // The id of a text value, -1 when it is new: open addressing over the
-    // ids, the texts themselves kept once in m_values.
+    // ids, the texts themselves kept once in m_texts.
     int lookup(std::string_view key, size_t hash) const
     {
         if (m_slots.empty())
@@ -159,22 +156,22 @@ private:
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const int id = m_slots[i];
-            if (id < 0 || *m_values[size_t(id)] == key)
+            if (id < 0 || bytes(id) == key)
                 return id;
         }
     }
     void place(int id, size_t hash)
     {
-        if ((m_texts + 1) * 2 > m_slots.size()) {
+        if ((m_textCount + 1) * 2 > m_slots.size()) {
             std::vector<int> old(std::max<size_t>(64, m_slots.size() * 2), -1);
             old.swap(m_slots);
             for (int kept : old) {
                 if (kept >= 0)
-                    put(kept, std::hash<std::string_view>{}(*m_values[size_t(kept)]));
+                    put(kept, std::hash<std::string_view>{}(bytes(kept)));
             }
         }
         put(id, hash);
-        ++m_texts;
+        ++m_textCount;
     }
     void put(int id, size_t hash)
     {
@@ -185,20 +182,33 @@ private:
         m_slots[i] = id;
     }
 
+    // The bytes of value id (empty for NULL).
+    std::string_view bytes(int id) const
+    {
+        const size_t from = m_ends[size_t(id)];
+        return std::string_view(m_texts.data() + from, m_ends[size_t(id) + 1] - from);
+    }
+
     int add(std::optional<std::string_view> value)
     {
-        m_values.push_back(value);
+        if (value)
+            m_texts.append(*value);
+        m_ends.push_back(m_texts.size());
         m_sums.push_back(0);
         m_hit.push_back(false);
-        return int(m_values.size() - 1);
+        return int(m_sums.size() - 1);
     }
 
     bool m_fold;
-    Arena m_arena;
     std::vector<int> m_slots; // ids of text values by hash, -1 for a free slot
-    size_t m_texts = 0;
-    std::vector<std::optional<std::string_view>> m_values;
-    std::vector<WideSum> m_sums;
+    size_t m_textCount = 0;
+    // Every value's bytes one after the other, value id from m_ends[id] to
+    // m_ends[id + 1]: a million distinct sites cost their bytes and a few
+    // words each, not a string object apiece.
+    std::string m_texts;
+    std::vector<size_t> m_ends{0};
+    std::vector<qint64> m_sums;
+    std::unordered_map<int, WideSum> m_wide; // the sums that left 64 bits
     std::vector<bool> m_hit;
     int m_nullId = -1;
     int m_lastId = -1; // the last text value
@@ -254,7 +264,7 @@ public:
     QVariant value(const QString& field) const override
     {
         const int id = m_ids[size_t(m_row)];
-        const std::optional<std::string_view>& key = m_dim->value(id);
+        const std::optional<std::string_view> key = m_dim->value(id);
         const WideSum sum = m_dim->sum(id);
         if (field.compare(m_field, Qt::CaseInsensitive) == 0)
             return key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant();
@@ -349,7 +359,7 @@ std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& 
         BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
         while (rows.next()) {
             const int user = users->idOf(rows, 0, [&](int id) {
-                const auto& v = users->value(id);
+                const auto v = users->value(id);
                 userPasses.push_back(v && checkedUsers.count(std::string(*v)) > 0);
             });
             if (user < 0)
