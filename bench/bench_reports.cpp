@@ -62,20 +62,20 @@ void fill(Database& db, const Shape& shape)
     const qint64 days = kFirstDay.daysTo(kLastDay) + 1;
     db.beginTransaction();
     db.execute(QString(QStringLiteral(
-                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1),"
-                   " r AS (SELECT i, (i * 2654435761) % 4294967296 AS h, ? + (i * ? / ?) AS d FROM n),"
-                   " s AS (SELECT i, h, d, (h * 48271) % 2147483647 AS h2, (h * 69621) % 2147483647 AS h3, (h * 16807) % 2147483647 AS h4 FROM r)"
-                   " INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes)"
-                   " SELECT strftime('%d/', d * 86400, 'unixepoch')"
-                   "        || substr('JanFebMarAprMayJunJulAugSepOctNovDec', strftime('%m', d * 86400, 'unixepoch') * 3 - 2, 3)"
-                   "        || strftime('/%Y:%H:%M:%S', d * 86400 + i % 86400, 'unixepoch'),"
-                   "        strftime('%d.%m.%Y', d * 86400, 'unixepoch'), d * 86400,"
-                   "        '192.168.0.' || ((h % 50 + CASE WHEN h2 % 7 = 0 THEN h2 % 11 ELSE 0 END) % 60),"
-                   "        'user' || (h % %USERS%),"
-                   "        %SITE% || '/page' || (h4 % 1000) || '.html',"
-                   "        %SITE%,"
-                   "        h4 % 50000"
-                   " FROM s"))
+                           "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1),"
+                           " r AS (SELECT i, (i * 2654435761) % 4294967296 AS h, ? + (i * ? / ?) AS d FROM n),"
+                           " s AS (SELECT i, h, d, (h * 48271) % 2147483647 AS h2, (h * 69621) % 2147483647 AS h3, (h * 16807) % 2147483647 AS h4 FROM r)"
+                           " INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes)"
+                           " SELECT strftime('%d/', d * 86400, 'unixepoch')"
+                           "        || substr('JanFebMarAprMayJunJulAugSepOctNovDec', strftime('%m', d * 86400, 'unixepoch') * 3 - 2, 3)"
+                           "        || strftime('/%Y:%H:%M:%S', d * 86400 + i % 86400, 'unixepoch'),"
+                           "        strftime('%d.%m.%Y', d * 86400, 'unixepoch'), d * 86400,"
+                           "        '192.168.0.' || ((h % 50 + CASE WHEN h2 % 7 = 0 THEN h2 % 11 ELSE 0 END) % 60),"
+                           "        'user' || (h % %USERS%),"
+                           "        %SITE% || '/page' || (h4 % 1000) || '.html',"
+                           "        %SITE%,"
+                           "        h4 % 50000"
+                           " FROM s"))
                    .replace(QLatin1String("%USERS%"), QString::number(shape.users))
                    .replace(QLatin1String("%SITE%"), site),
                {rows, dayStamp(kFirstDay) / 86400, days, rows});

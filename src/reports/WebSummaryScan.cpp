@@ -211,7 +211,7 @@ private:
     std::unordered_map<int, WideSum> m_wide; // the sums that left 64 bits
     std::vector<bool> m_hit;
     int m_nullId = -1;
-    int m_lastId = -1; // the last text value
+    int m_lastId = -1;     // the last text value
     std::string m_lastRaw; // the last text as read, when it differs from its fold
     QByteArray m_folded;
 };

@@ -597,14 +597,30 @@ private slots:
         // Ten rows of 999999999999999999 bytes: 9999999999999999990 bytes,
         // 9536743164062,49999... MB, at 1,50 a megabyte 14305114746093,750.
         const QString mb = QStringLiteral("9536743164062,5000");
-        QTest::newRow("web summary") << web << "" << "" << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
-        QTest::newRow("5: sites of a user") << web << "5" << "big" << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
-        QTest::newRow("6: site analysis") << web << "6" << "http://big.com" << "<td>9999999999999999990</td><td>14305114746093,750</td></tr><tr align=center><td colspan=2><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
-        QTest::newRow("7: sites of an address") << web << "7" << "10.9.9.9" << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
-        QTest::newRow("8: days of a month") << web << "8" << "Mar/2008" << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
-        QTest::newRow("mail summary") << mail << "" << "" << "<td><B>Итого:</B></td><td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
-        QTest::newRow("1: senders to a mailbox") << mail << "1" << "big@x" << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
-        QTest::newRow("41: incoming per day") << mail << "41" << "Mar/2008" << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("web summary") << web << ""
+                                     << ""
+                                     << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("5: sites of a user") << web << "5"
+                                            << "big"
+                                            << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("6: site analysis") << web << "6"
+                                          << "http://big.com"
+                                          << "<td>9999999999999999990</td><td>14305114746093,750</td></tr><tr align=center><td colspan=2><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("7: sites of an address") << web << "7"
+                                                << "10.9.9.9"
+                                                << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("8: days of a month") << web << "8"
+                                            << "Mar/2008"
+                                            << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("mail summary") << mail << ""
+                                      << ""
+                                      << "<td><B>Итого:</B></td><td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("1: senders to a mailbox") << mail << "1"
+                                                 << "big@x"
+                                                 << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("41: incoming per day") << mail << "41"
+                                              << "Mar/2008"
+                                              << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
     }
     void sumsPastTwoToThe63()
     {
