@@ -13,6 +13,7 @@
 #include "common/Error.h"
 #include "reports/Reports.h"
 #include "reports/WebSummaryScan.h"
+#include "store/BulkSelect.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,26 @@ double plainScan(Database& db, QDate start, QDate end)
     });
 }
 
+// The engine's part of the pass: the five columns it reads, read and dropped.
+double fiveColumns(Database& db, QDate start, QDate end)
+{
+    return seconds([&] {
+        BulkSelect rows(db, QStringLiteral("SELECT Users, IPklient, Syte, Datka, Sizes FROM http WHERE UDatka >= ? AND UDatka <= ?"),
+                        {dayStamp(start), dayStamp(end)});
+        qint64 bytes = 0;
+        while (rows.next()) {
+            for (int c = 0; c < 4; ++c) {
+                if (rows.type(c) == BulkSelect::Type::Text)
+                    bytes += rows.text(c).size();
+            }
+            if (rows.type(4) == BulkSelect::Type::Integer)
+                bytes += rows.integer(4);
+        }
+        if (bytes < 0)
+            std::printf("?");
+    });
+}
+
 // The time of the four sections; prints it with its ratio to the plain scan.
 double summary(Database& db, const char* name, QDate start, QDate end, bool withStatements)
 {
@@ -147,6 +168,8 @@ double summary(Database& db, const char* name, QDate start, QDate end, bool with
     const double plain = plainScan(db, start, end);
     std::printf("%-34s user list %6.3f s   four sections %6.3f s   (%lld characters)\n", name, list, s, static_cast<long long>(body.size()));
     std::printf("%-34s plain count(*), sum(Sizes) %6.3f s   summary / plain scan %5.2f (target <= 4)\n", "", plain, s / plain);
+    const double five = fiveColumns(db, start, end);
+    std::printf("%-34s the five columns of the pass, read and dropped %6.3f s (%5.2f plain scans)\n", "", five, five / plain);
     if (withStatements) {
         QString plain;
         const double p = seconds([&] { plain = buildSummaryBody(db, r, WebSummaryPlan::Statements); }, 1);
