@@ -88,4 +88,20 @@ QString decodeLogText(QByteArrayView bytes)
     return decodeWindows1251(bytes);
 }
 
+void foldCase(QByteArrayView utf8, QByteArray& out)
+{
+    out.resize(utf8.size());
+    char* d = out.data();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // Beyond ASCII the fold of Qt; plain ASCII, the common case, needs
+            // no conversion.
+            out = QString::fromUtf8(utf8.data(), utf8.size()).toCaseFolded().toUtf8();
+            return;
+        }
+        d[i] = c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+    }
+}
+
 } // namespace zarvum

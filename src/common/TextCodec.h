@@ -13,4 +13,9 @@ bool isValidUtf8(QByteArrayView bytes);
 QString decodeWindows1251(QByteArrayView bytes);
 QString decodeLogText(QByteArrayView bytes);
 
+// The Unicode case fold of UTF-8 text (QString::toCaseFolded), as UTF-8:
+// the one spelling under which texts that differ only in letter case are
+// equal. Appended to out, which is cleared first.
+void foldCase(QByteArrayView utf8, QByteArray& out);
+
 } // namespace zarvum

@@ -90,9 +90,16 @@ QByteArrayView httpSite(QByteArrayView url)
     const qsizetype scheme = url.indexOf("://");
     const qsizetype from = scheme >= 0 ? scheme + 3 : 0;
     const qsizetype slash = url.indexOf('/', from);
-    if (slash < 0 || (scheme < 0 && slash == 0))
-        return url;
-    return url.first(slash);
+    qsizetype end = slash < 0 || (scheme < 0 && slash == 0) ? url.size() : slash;
+    // A host name holds no blank or control character: one ends the site
+    // there, so an address cannot make a second site that only looks like the
+    // first.
+    for (qsizetype i = from; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (c <= 32 || c == 0x7f)
+            end = i;
+    }
+    return url.first(end);
 }
 
 LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record)
@@ -101,25 +108,18 @@ LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record)
     if (!parseHead(line, head))
         return LineVerdict::NotLogLine;
 
-    // The request is the text between the double quotes; its closing quote is
-    // the first one followed by a blank or the line end, so a stray quote inside
-    // the address does not cut it short.
+    // The tail "status size [+N]" is read from the right end of the line: its
+    // fields are digits and never hold a quote, so the last quote of the line
+    // closes the request whatever quotes and numbers the address holds.
     QByteArrayView r = head.rest;
     const qsizetype open = r.indexOf('"');
-    if (open < 0)
+    const qsizetype close = r.lastIndexOf('"');
+    if (open < 0 || close <= open)
         return LineVerdict::NotLogLine;
-    r = r.sliced(open + 1);
-    qsizetype close = -1;
-    for (qsizetype i = r.indexOf('"'); i >= 0; i = r.indexOf('"', i + 1)) {
-        if (i + 1 == r.size() || isBlank(r[i + 1])) {
-            close = i;
-            break;
-        }
-    }
-    if (close < 0)
-        return LineVerdict::NotLogLine;
-    const QByteArrayView request = trimmedField(r.first(close));
+    const QByteArrayView request = trimmedField(r.sliced(open + 1, close - open - 1));
     const QByteArrayView after = r.sliced(close + 1);
+    if (!after.isEmpty() && !isBlank(after[0]))
+        return LineVerdict::NotLogLine;
 
     // METHOD address PROTOCOL: the address is what lies between the first and
     // the last blank; with only two words it is the second.
@@ -145,8 +145,11 @@ LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record)
     qsizetype pos = 0;
     const QByteArrayView status = nextWord(after, pos);
     const QByteArrayView size = nextWord(after, pos);
-    qint64 statusCode = 0;
-    if (!parseCount(status, statusCode) || !parseCount(size, record.size))
+    const QByteArrayView extra = nextWord(after, pos);
+    qint64 number = 0;
+    if (!parseCount(status, number) || !parseCount(size, record.size) ||
+        (!extra.isEmpty() && !parseCount(extra.startsWith('+') ? extra.sliced(1) : extra, number)) ||
+        !nextWord(after, pos).isEmpty())
         return LineVerdict::NotLogLine;
 
     record.dateTime = head.dateTime;

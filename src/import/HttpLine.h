@@ -30,15 +30,18 @@ struct HttpRecord {
 bool httpLineDateTime(QByteArrayView line, QByteArrayView& dateTime, LogDateTime& when);
 
 // The line grammar:
-//   [event time] client - user [dd/Mon/yyyy:hh:mm:ss +zzzz] "METHOD address PROTOCOL" status size ...
-// The bracketed event time in front is optional. The request is split at its
-// blanks, so any method and protocol text leave the address exact. Text after
-// the size is not read.
+//   [event time] client - user [dd/Mon/yyyy:hh:mm:ss +zzzz] "METHOD address PROTOCOL" status size [+N]
+// The bracketed event time in front is optional. The tail "status size [+N]"
+// is read from the right end, and the request is everything between its
+// opening quote and the last quote of the line, so quotes and numbers inside
+// the address never move the size. The request is split at its blanks, so
+// any method and protocol text leave the address exact.
 LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record);
 
 // The site of a request address: up to, not including, the first "/" after
 // the "//" of the scheme; the whole address when there is no such "/"; an
 // address without a scheme (the host:port of CONNECT) up to its first "/".
+// A blank or control character after the scheme ends the site as well.
 QByteArrayView httpSite(QByteArrayView url);
 
 } // namespace zarvum

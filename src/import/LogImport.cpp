@@ -50,25 +50,21 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// Turns the text fields of one line into UTF-8 for the engine. A line that is
-// valid UTF-8 (plain ASCII above all) is bound as it stands; any other line is
-// Windows-1251, as old servers wrote Cyrillic user names, and is converted. The
-// whole line decides, as for any decoding of log text.
+// Turns the text fields of one line into UTF-8 for the engine. Each field
+// decides on its own: one that is valid UTF-8 (plain ASCII above all) is bound
+// as it stands, any other is Windows-1251, as old servers wrote Cyrillic user
+// names, and is converted. So a stray byte in an address never turns a UTF-8
+// user name on the same line into mojibake.
 class FieldEncoder {
 public:
-    void startLine(QByteArrayView line) { m_asIs = isAscii(line) || isValidUtf8(line); }
-
     void bind(BulkInsert& insert, int index, QByteArrayView field)
     {
-        if (m_asIs) {
+        if (isAscii(field) || isValidUtf8(field)) {
             insert.bindText(index, field);
             return;
         }
         insert.bindTextCopy(index, decodeWindows1251(field).toUtf8());
     }
-
-private:
-    bool m_asIs = true;
 };
 
 // The calendar columns of a row: Datka as dd.mm.yyyy and UDatka, kept from
@@ -122,7 +118,6 @@ public:
         text = m_record.dateTime;
         when = m_record.when;
         m_days.set(m_record.when);
-        m_encoder.startLine(line);
         bindRecord(insert);
         return verdict;
     }

@@ -10,8 +10,6 @@ namespace zarvum {
 
 namespace {
 
-constexpr double kMegabyte = 1048576.0;
-
 // printf with the C locale's point, then the page locale's separator.
 QString withLocaleSeparator(QString text, const QLocale& locale)
 {
@@ -23,12 +21,43 @@ QString withLocaleSeparator(QString text, const QLocale& locale)
 
 } // namespace
 
-QString formatMegabytes(qint64 bytes, const QLocale& locale)
+QString wideText(WideSum value)
 {
-    return withLocaleSeparator(QString::asprintf("%12.4f", double(bytes) / kMegabyte), locale);
+    if (value == 0)
+        return QStringLiteral("0");
+    const bool negative = value < 0;
+    // The magnitude as unsigned, so that the most negative value works too.
+    unsigned __int128 rest = negative ? -static_cast<unsigned __int128>(value) : static_cast<unsigned __int128>(value);
+    QString digits;
+    while (rest != 0) {
+        digits.prepend(QLatin1Char(char('0' + int(rest % 10))));
+        rest /= 10;
+    }
+    return negative ? QLatin1Char('-') + digits : digits;
 }
 
-QString formatCost(qint64 bytes, double pricePerMegabyte, const QLocale& locale)
+QString formatMegabytes(WideSum bytes, const QLocale& locale)
+{
+    const bool negative = bytes < 0;
+    const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(bytes) : static_cast<unsigned __int128>(bytes);
+    constexpr unsigned kShift = 20; // 1048576 bytes
+    unsigned __int128 whole = magnitude >> kShift;
+    const unsigned __int128 scaled = (magnitude & ((1u << kShift) - 1)) * 10000;
+    unsigned __int128 decimals = scaled >> kShift;
+    const unsigned __int128 rest = scaled & ((1u << kShift) - 1);
+    constexpr unsigned __int128 half = 1u << (kShift - 1);
+    if (rest >= half)
+        ++decimals;
+    if (decimals == 10000) {
+        ++whole;
+        decimals = 0;
+    }
+    const QString text = (negative ? QStringLiteral("-") : QString()) + wideText(WideSum(whole)) + locale.decimalPoint() +
+                         QString::number(qint64(decimals)).rightJustified(4, QLatin1Char('0'));
+    return text.rightJustified(12, QLatin1Char(' '));
+}
+
+QString formatCost(WideSum bytes, double pricePerMegabyte, const QLocale& locale)
 {
     // long double keeps the product exact enough that a cost ending in 5 in
     // its fourth decimal rounds the same way on every run.
@@ -36,34 +65,67 @@ QString formatCost(qint64 bytes, double pricePerMegabyte, const QLocale& locale)
     return withLocaleSeparator(QString::asprintf("%6.3Lf", cost), locale);
 }
 
-double costValue(const QString& costText)
+WideSum costThousandths(const QString& costText)
 {
-    QString t = costText.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return t.toDouble();
-}
-
-QString formatGeneral(double value, const QLocale& locale)
-{
-    if (value == 0.0 || !std::isfinite(value))
-        return QStringLiteral("0");
-    const int intDigits = int(std::floor(std::log10(std::fabs(value)))) + 1;
-    const int decimals = std::max(0, 15 - intDigits);
-    QString text = QString::asprintf("%.*f", decimals, value);
-    if (text.contains(QLatin1Char('.'))) {
-        while (text.endsWith(QLatin1Char('0')))
-            text.chop(1);
-        if (text.endsWith(QLatin1Char('.')))
-            text.chop(1);
+    const QString t = costText.trimmed();
+    WideSum whole = 0;
+    WideSum decimals = 0;
+    int decimalDigits = -1; // -1: no separator yet
+    bool negative = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (i == 0 && c == QLatin1Char('-')) {
+            negative = true;
+        } else if (c.isDigit() && c.unicode() < 0x80) {
+            if (decimalDigits < 0) {
+                whole = whole * 10 + (c.unicode() - '0');
+            } else if (decimalDigits < 3) {
+                decimals = decimals * 10 + (c.unicode() - '0');
+                ++decimalDigits;
+            }
+        } else if ((c == QLatin1Char(',') || c == QLatin1Char('.')) && decimalDigits < 0) {
+            decimalDigits = 0;
+        }
     }
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return withLocaleSeparator(text, locale);
+    for (int d = qMax(decimalDigits, 0); d < 3; ++d)
+        decimals *= 10;
+    const WideSum value = whole * 1000 + decimals;
+    return negative ? -value : value;
 }
 
-QString formatTotalCost(double value, const QLocale& locale)
+namespace {
+
+// The sign and whole roubles of an amount in units of 10^-decimals roubles,
+// and its decimals as text.
+QString fixedText(WideSum units, int decimals, const QLocale& locale)
 {
-    return withLocaleSeparator(QString::asprintf("%9.2f", value), locale);
+    const bool negative = units < 0;
+    const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(units) : static_cast<unsigned __int128>(units);
+    unsigned __int128 scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    QString text = (negative ? QStringLiteral("-") : QString()) + wideText(WideSum(magnitude / scale));
+    if (decimals > 0)
+        text += locale.decimalPoint() + wideText(WideSum(magnitude % scale)).rightJustified(decimals, QLatin1Char('0'));
+    return text;
+}
+
+} // namespace
+
+QString formatGeneral(WideSum thousandths, const QLocale& locale)
+{
+    int decimals = 3;
+    while (decimals > 0 && thousandths % 10 == 0) {
+        thousandths /= 10;
+        --decimals;
+    }
+    return fixedText(thousandths, decimals, locale);
+}
+
+QString formatTotalCost(WideSum thousandths, const QLocale& locale)
+{
+    const WideSum hundredths = (thousandths + (thousandths < 0 ? -5 : 5)) / 10;
+    return fixedText(hundredths, 2, locale).rightJustified(9, QLatin1Char(' '));
 }
 
 double parsePrice(const QString& text)
@@ -99,7 +161,7 @@ qint64 parseSize(const QString& text)
 QString monthNameRu(int month)
 {
     static const char* const names[] = {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь",
-                                        "Июль", "Август", "Сеньтябрь", "Октябрь", "Ноябрь", "Декабрь"};
+                                        "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 

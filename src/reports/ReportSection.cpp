@@ -19,30 +19,49 @@ qint64 RowSetRows::number(const QString& field) const
 {
     return m_rows.number(field);
 }
+QVariant RowSetRows::value(const QString& field) const
+{
+    return m_rows.value(field);
+}
+
+WideSum ReportRows::size(const QString& field) const
+{
+    return WideSum(number(field + QLatin1String("Hi"))) * (WideSum(1) << 32) + number(field + QLatin1String("Lo"));
+}
+
+QString sizeSum(const QString& column, const QString& alias)
+{
+    return QStringLiteral("Sum(%1 >> 32) AS %2Hi, Sum(%1 & 4294967295) AS %2Lo").arg(column, alias);
+}
 
 bool GroupedRowsReader::next()
 {
     return ++m_row < m_rows.rows.size();
 }
 
-const QVariant& GroupedRowsReader::value(const QString& field) const
+const QVariant& GroupedRowsReader::field(const QString& name) const
 {
     for (qsizetype i = 0; i < m_rows.fields.size(); ++i) {
-        if (m_rows.fields[i].compare(field, Qt::CaseInsensitive) == 0)
+        if (m_rows.fields[i].compare(name, Qt::CaseInsensitive) == 0)
             return m_rows.rows[m_row][i];
     }
-    throw Error(QStringLiteral("Поле «%1» не найдено в результате запроса").arg(field));
+    throw Error(QStringLiteral("Поле «%1» не найдено в результате запроса").arg(name));
 }
 
-QString GroupedRowsReader::text(const QString& field) const
+QVariant GroupedRowsReader::value(const QString& name) const
 {
-    const QVariant& v = value(field);
+    return field(name);
+}
+
+QString GroupedRowsReader::text(const QString& name) const
+{
+    const QVariant& v = field(name);
     return v.isNull() ? QString() : v.toString();
 }
 
-qint64 GroupedRowsReader::number(const QString& field) const
+qint64 GroupedRowsReader::number(const QString& name) const
 {
-    const QVariant& v = value(field);
+    const QVariant& v = field(name);
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
@@ -84,10 +103,10 @@ void writeTable(QString& out, const TableSpec& layout, ReportRows& rows, Prices&
 
     const TableFields& f = layout.fields;
     qint64 countTotal = 0;
-    qint64 sizeTotal = 0;
-    double costTotal = 0.0;
+    WideSum sizeTotal = 0;
+    WideSum costTotal = 0; // thousandths of a rouble, as the rows show them
     while (rows.next()) {
-        const qint64 size = rows.number(f.size);
+        const WideSum size = rows.size(f.size);
         if (layout.skipEmpty && size < 1)
             continue;
         std::optional<QString> cost;
@@ -113,7 +132,7 @@ void writeTable(QString& out, const TableSpec& layout, ReportRows& rows, Prices&
                 shown = formatMegabytes(size, locale);
                 break;
             case CellSpec::Shows::Bytes:
-                shown = QString::number(size);
+                shown = wideText(size);
                 break;
             case CellSpec::Shows::Cost:
                 shown = costText();
@@ -144,7 +163,7 @@ void writeTable(QString& out, const TableSpec& layout, ReportRows& rows, Prices&
         if (!f.count.isEmpty())
             countTotal += rows.number(f.count);
         sizeTotal += size;
-        costTotal += costValue(costText());
+        costTotal += costThousandths(costText());
     }
 
     if (layout.totals != TableSpec::Totals::None) {

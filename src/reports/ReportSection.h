@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/HtmlTable.h"
+#include "reports/ReportFormat.h"
 
 #include <QLocale>
 #include <QString>
@@ -23,7 +24,18 @@ public:
     // Throws Error "'%s' is not a valid integer value" for a field that is
     // not a whole number.
     virtual qint64 number(const QString& field) const = 0;
+    // The field as the statement gives it; a null QVariant for NULL.
+    virtual QVariant value(const QString& field) const = 0;
+    // A sum of sizes given as the two fields of sizeSum(): <field>Hi * 2^32 +
+    // <field>Lo. Throws Error as number() does.
+    WideSum size(const QString& field) const;
 };
+
+// The select expressions of a sum of sizes named alias: "Sum(column >> 32) AS
+// aliasHi, Sum(column & 4294967295) AS aliasLo". Each part stays far inside 64
+// bits for any number of rows a database holds, where Sum(column) itself
+// would overflow past 2^63; ReportRows::size() puts the two together.
+QString sizeSum(const QString& column, const QString& alias);
 
 // The rows of a database statement.
 class RowSetRows : public ReportRows {
@@ -33,6 +45,7 @@ public:
     bool next() override;
     QString text(const QString& field) const override;
     qint64 number(const QString& field) const override;
+    QVariant value(const QString& field) const override;
 
 private:
     RowSet& m_rows;
@@ -53,9 +66,10 @@ public:
     bool next() override;
     QString text(const QString& field) const override;
     qint64 number(const QString& field) const override;
+    QVariant value(const QString& field) const override;
 
 private:
-    const QVariant& value(const QString& field) const;
+    const QVariant& field(const QString& name) const;
 
     const GroupedRows& m_rows;
     qsizetype m_row = -1;

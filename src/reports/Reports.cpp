@@ -44,13 +44,59 @@ struct Table {
     QString select; // up to FROM
     SqlFilter filter;
     QString tail; // GROUP BY and ORDER BY
+    // The rows are shown largest size first, rows of equal size in the order
+    // of the statement. Sorted here: the engine cannot order by a sum that
+    // may pass 2^63.
+    bool largestFirst = false;
 };
+
+// The result fields that writeTable reads for a layout.
+QStringList fieldsOf(const TableSpec& layout)
+{
+    const TableFields& f = layout.fields;
+    QStringList fields{f.size + QLatin1String("Hi"), f.size + QLatin1String("Lo")};
+    if (!f.count.isEmpty())
+        fields << f.count;
+    for (const CellSpec& c : layout.cells) {
+        for (const QString& field : {c.field, c.linkField}) {
+            if (!field.isEmpty())
+                fields << field;
+        }
+        if (c.shows == Shows::DayLabel)
+            fields << f.day;
+        if (c.shows == Shows::MonthLabel || c.shows == Shows::DayLabel || c.linkValue == LinkValue::MonthPattern)
+            fields << f.month << f.year;
+    }
+    fields.removeDuplicates();
+    return fields;
+}
 
 void runTable(QString& out, Database& db, const Table& t, Prices& prices, const QLocale& locale)
 {
     RowSet rs = db.select(t.select + t.filter.whereClause() + t.tail, t.filter.binds);
     RowSetRows rows(rs);
-    writeTable(out, t.layout, rows, prices, locale);
+    if (!t.largestFirst) {
+        writeTable(out, t.layout, rows, prices, locale);
+        return;
+    }
+    GroupedRows sorted;
+    sorted.fields = fieldsOf(t.layout);
+    std::vector<std::pair<WideSum, qsizetype>> order;
+    while (rows.next()) {
+        QVariantList values;
+        values.reserve(sorted.fields.size());
+        for (const QString& field : sorted.fields)
+            values << rows.value(field);
+        order.emplace_back(rows.size(t.layout.fields.size), sorted.rows.size());
+        sorted.rows << values;
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    GroupedRows inOrder{sorted.fields, {}};
+    inOrder.rows.reserve(sorted.rows.size());
+    for (const auto& [size, row] : order)
+        inOrder.rows << std::move(sorted.rows[row]);
+    GroupedRowsReader reader(inOrder);
+    writeTable(out, t.layout, reader, prices, locale);
 }
 
 void runTables(QString& out, Database& db, const QList<Table>& tables, const ReportRequest& request)
@@ -61,13 +107,11 @@ void runTables(QString& out, Database& db, const QList<Table>& tables, const Rep
 }
 
 // The tables of the web summary from rows computed in one pass.
-void writeScanned(QString& out, const QList<Table>& tables, const std::array<GroupedRows, 4>& scanned, const ReportRequest& request)
+void writeScanned(QString& out, const QList<Table>& tables, WebSummaryRows& scanned, const ReportRequest& request)
 {
     Prices prices(request);
-    for (const Table& t : tables) {
-        GroupedRowsReader rows(scanned[size_t(t.section)]);
-        writeTable(out, t.layout, rows, prices, request.locale);
-    }
+    for (const Table& t : tables)
+        writeTable(out, t.layout, *scanned[size_t(t.section)], prices, request.locale);
 }
 
 QList<HtmlTable::Header> sizeCostHeaders(const QString& first, const QString& width = {})
@@ -83,6 +127,7 @@ QList<HtmlTable::Header> countHeaders(const QString& first, const QString& width
 // ---- web -------------------------------------------------------------------
 
 const TableFields kWebFields{QStringLiteral("Sizes")};
+const QString kWebSizes = sizeSum(QStringLiteral("Sizes"), QStringLiteral("Sizes"));
 
 // A web table of one label column with the size linking to a detail page.
 Table webByLabel(const QString& title, const QString& header, const QString& column, const QString& code, const SqlFilter& filter)
@@ -94,9 +139,13 @@ Table webByLabel(const QString& title, const QString& header, const QString& col
                     {Shows::Megabytes, {}, code, LinkValue::Field, column},
                     {Shows::Cost}};
     t.layout.fields = kWebFields;
-    t.select = QLatin1String("SELECT ") + column + QLatin1String(", Sum(Sizes) AS Sizes FROM http");
+    // Host names ignore letter case, so sites are grouped and shown in their
+    // case-folded spelling: HTTP://NEWS.EXAMPLE.COM is http://news.example.com.
+    const QString key = column == QLatin1String("Syte") ? QStringLiteral("zfold(Syte)") : column;
+    t.select = QLatin1String("SELECT ") + key + QLatin1String(" AS ") + column + QLatin1String(", ") + kWebSizes + QLatin1String(" FROM http");
     t.filter = filter;
-    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY Sum(Sizes) DESC, ") + column;
+    t.tail = QLatin1String(" GROUP BY ") + key + QLatin1String(" ORDER BY ") + key;
+    t.largestFirst = true;
     return t;
 }
 
@@ -119,9 +168,10 @@ QList<Table> webSummaryTables(const ReportRequest& r)
         t.layout.headers = sizeCostHeaders(QStringLiteral("месяц"));
         t.layout.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
         t.layout.fields = kWebFields;
-        t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Sizes) AS Sizes FROM http");
+        t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, ") + kWebSizes + QStringLiteral(" FROM http");
         t.filter = filter;
-        t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Sum(Sizes) DESC, Year(Datka), Month(Datka)");
+        t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
+        t.largestFirst = true;
         tables << t;
     }
     if (r.sections[3]) {
@@ -158,9 +208,10 @@ Table webSiteAnalysis(const QString& site, const ReportRequest& r)
     t.layout.skipEmpty = true;
     t.layout.totals = Totals::TwoDecimals;
     t.layout.totalsLabel = Label::DetailSpan;
-    t.select = QStringLiteral("SELECT Users, Datka, Url, Sum(Sizes) AS Sizes FROM http");
-    t.filter = periodFilter(r.start, r.end) && likeFilter(QStringLiteral("Syte"), site, true) && siteExclusion(r);
-    t.tail = QStringLiteral(" GROUP BY Datka, Users, Url ORDER BY Sum(Sizes) DESC, Datka, Users, Url");
+    t.select = QStringLiteral("SELECT Users, Datka, Url, ") + kWebSizes + QStringLiteral(" FROM http");
+    t.filter = periodFilter(r.start, r.end) && siteFilter(site) && siteExclusion(r);
+    t.tail = QStringLiteral(" GROUP BY Datka, Users, Url ORDER BY Datka, Users, Url");
+    t.largestFirst = true;
     return t;
 }
 
@@ -188,7 +239,7 @@ Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers,
 Table webDays(const QString& monthPattern, const ReportRequest& r)
 {
     Table t = daysOfMonth(QStringLiteral("Интернет трафик по дням:"), sizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%")), kWebFields,
-                          QStringLiteral("Sum(Sizes) AS Sizes"), QStringLiteral("http"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && siteExclusion(r));
+                          kWebSizes, QStringLiteral("http"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && siteExclusion(r));
     t.layout.skipEmpty = true;
     return t;
 }
@@ -209,6 +260,7 @@ QList<Table> webDetailTables(const ReportRequest& r, const Link& link)
 // ---- mail ------------------------------------------------------------------
 
 const TableFields kMailFields{QStringLiteral("sizemail"), QStringLiteral("kolvo")};
+const QString kMailSizes = sizeSum(QStringLiteral("SizeMail"), QStringLiteral("sizemail"));
 
 SqlFilter tipFilter(int tip)
 {
@@ -217,7 +269,7 @@ SqlFilter tipFilter(int tip)
 
 QString mailSelect(const QString& columns)
 {
-    return QLatin1String("SELECT ") + columns + QLatin1String(", Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail FROM mail");
+    return QLatin1String("SELECT ") + columns + QLatin1String(", Sum(Kolvo) AS kolvo, ") + kMailSizes + QLatin1String(" FROM mail");
 }
 
 // A mail table of mailboxes (and addresses) with their counts, sizes, costs.
@@ -234,7 +286,8 @@ Table mailByMailbox(const QString& title, const QString& column, int tip, const 
     t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
     t.select = mailSelect(column);
     t.filter = filter && tipFilter(tip);
-    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY Sum(SizeMail) DESC, ") + column;
+    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY ") + column;
+    t.largestFirst = true;
     return t;
 }
 
@@ -247,7 +300,7 @@ Table mailByMonth(const QString& title, int tip, const SqlFilter& filter, bool l
     t.layout.fields = kMailFields;
     t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
     t.layout.lineBreak = lineBreak;
-    t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail FROM mail");
+    t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, ") + kMailSizes + QStringLiteral(" FROM mail");
     t.filter = filter && tipFilter(tip);
     t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
     return t;
@@ -273,7 +326,7 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
                         {Shows::Cost}};
         t.layout.totalsLabel = Label::SummarySpan;
         t.select = mailSelect(QStringLiteral("FromMail, IpComp"));
-        t.tail = QStringLiteral(" GROUP BY FromMail, IpComp ORDER BY Sum(SizeMail) DESC, FromMail, IpComp");
+        t.tail = QStringLiteral(" GROUP BY FromMail, IpComp ORDER BY FromMail, IpComp");
         tables << t;
     }
     if (r.sections[3]) {
@@ -300,7 +353,7 @@ Table mailDays(const QString& direction, const QString& monthPattern)
 {
     const int tip = direction.toInt();
     Table t = daysOfMonth((tip == 1 ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"),
-                          countHeaders(QStringLiteral("месяц"), QStringLiteral("50%")), kMailFields, QStringLiteral("Sum(Kolvo) AS kolvo, Sum(SizeMail) AS sizemail"),
+                          countHeaders(QStringLiteral("месяц"), QStringLiteral("50%")), kMailFields, QStringLiteral("Sum(Kolvo) AS kolvo, ") + kMailSizes,
                           QStringLiteral("mail"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && tipFilter(tip));
     t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
     return t;
@@ -335,7 +388,7 @@ QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryP
         return body;
     }
     const QList<Table> tables = webSummaryTables(request);
-    std::optional<std::array<GroupedRows, 4>> scanned;
+    std::optional<WebSummaryRows> scanned;
     if (plan == WebSummaryPlan::OnePass && !tables.isEmpty())
         scanned = scanWebSummary(db, request);
     if (scanned)

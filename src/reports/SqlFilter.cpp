@@ -98,9 +98,16 @@ SqlFilter siteExclusion(const ReportRequest& request)
     SqlFilter f;
     if (!request.siteListActive)
         return f;
+    // Sites compare case-folded everywhere, so whether a site is charged
+    // depends on its folded spelling alone, as its summary row does.
     for (const QString& item : siteListItems(request.siteList))
-        f &= likeFilter(QStringLiteral("Syte"), item, false, true);
+        f &= SqlFilter{QStringLiteral("zfold(Syte) NOT LIKE ? ESCAPE '\\'"), {escapeLike(item.toCaseFolded()) + QLatin1Char('%')}};
     return f;
+}
+
+SqlFilter siteFilter(const QString& site)
+{
+    return {QStringLiteral("zfold(Syte) = ?"), {site.toCaseFolded()}};
 }
 
 } // namespace zarvum

@@ -44,8 +44,12 @@ SqlFilter likeFilter(const QString& column, const QString& value, bool contains,
 QStringList siteListItems(const QString& siteList);
 
 // Leaves out the rows whose site begins with an item of the request's site
-// list (letter case ignored); empty when the list is switched off or holds no
+// list, both compared case-folded; empty when the list is switched off or
+// holds no item. A row without a site is left out whenever the list holds an
 // item.
 SqlFilter siteExclusion(const ReportRequest& request);
+
+// The rows of one site: the site equals the value, compared case-folded.
+SqlFilter siteFilter(const QString& site);
 
 } // namespace zarvum

@@ -1,5 +1,7 @@
 #include "reports/WebSummaryScan.h"
 
+#include "common/Error.h"
+#include "common/TextCodec.h"
 #include "reports/ReportRequest.h"
 #include "reports/SqlFilter.h"
 #include "store/BulkSelect.h"
@@ -7,26 +9,52 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zarvum {
 
 namespace {
 
-struct ViewHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
+// The two fields of a size sum that ReportRows::size() reads.
+qint64 sizeHigh(WideSum sum)
+{
+    return qint64(sum >> 32);
+}
+qint64 sizeLow(WideSum sum)
+{
+    return qint64(sum & 0xffffffff);
+}
+
+std::string_view viewOf(QByteArrayView bytes)
+{
+    return std::string_view(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
+}
+
+// Whether a text is its own case fold: ASCII without capitals, by far the
+// common spelling of a site.
+bool isOwnFold(std::string_view text)
+{
+    for (char c : text) {
+        if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
 
 // The distinct values of one column, numbered in order of appearance, with
 // their summed sizes. NULL is a value of its own, apart from the empty text.
+// A folding dimension groups texts by their case fold and keeps the folded
+// spelling.
 class Dimension {
 public:
-    // The number of the current row's value; calls onNew(value) the first
-    // time a value appears.
+    explicit Dimension(bool fold = false)
+        : m_fold(fold) {}
+
     // The number of the current row's value, -1 for a value that is neither
     // text nor NULL; calls onNew(id) the first time a value appears.
     template <typename OnNew>
@@ -42,21 +70,25 @@ public:
         }
         if (type != BulkSelect::Type::Text)
             return -1;
-        const QByteArrayView bytes = rows.text(column);
-        const std::string_view view(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
+        const std::string_view raw = viewOf(rows.text(column));
         // Rows come in time order; runs of one value are common.
-        if (m_lastId >= 0 && view == *m_values[size_t(m_lastId)])
+        if (m_lastId >= 0 && raw == (m_fold ? std::string_view(m_lastRaw) : bytes(m_lastId)))
             return m_lastId;
-        auto it = m_ids.find(view);
-        int id;
-        if (it == m_ids.end()) {
-            id = add(std::string(view));
-            m_ids.emplace(std::string(view), id);
+        std::string_view key = raw;
+        if (m_fold && !isOwnFold(raw)) {
+            foldCase(QByteArrayView(raw.data(), qsizetype(raw.size())), m_folded);
+            key = viewOf(m_folded);
+        }
+        const size_t hash = std::hash<std::string_view>{}(key);
+        int id = lookup(key, hash);
+        if (id < 0) {
+            id = add(key);
+            place(id, hash);
             onNew(id);
-        } else {
-            id = it->second;
         }
         m_lastId = id;
+        if (m_fold)
+            m_lastRaw.assign(raw);
         return id;
     }
     int idOf(const BulkSelect& rows, int column)
@@ -64,55 +96,130 @@ public:
         return idOf(rows, column, [](int) {});
     }
 
-    // Adds a passing row's size; false when the sum leaves 64 bits.
-    bool add(int id, qint64 size)
+    // Forgets the lookup of values by text once the rows are read: the
+    // tables need the values and sums only.
+    void seal()
     {
-        m_hit[size_t(id)] = true;
-        return !__builtin_add_overflow(m_sums[size_t(id)], size, &m_sums[size_t(id)]);
+        std::vector<int>().swap(m_slots);
+        m_textCount = 0;
     }
 
-    size_t size() const { return m_values.size(); }
-    const std::optional<std::string>& value(int id) const { return m_values[size_t(id)]; }
+    // Adds a passing row's size.
+    void add(int id, qint64 size)
+    {
+        m_hit[size_t(id)] = true;
+        qint64& sum = m_sums[size_t(id)];
+        if (!m_wide.empty()) {
+            const auto wide = m_wide.find(id);
+            if (wide != m_wide.end()) {
+                wide->second += size;
+                return;
+            }
+        }
+        qint64 next;
+        if (__builtin_add_overflow(sum, size, &next))
+            m_wide.emplace(id, WideSum(sum) + size);
+        else
+            sum = next;
+    }
+
+    size_t size() const { return m_sums.size(); }
+    std::optional<std::string_view> value(int id) const
+    {
+        if (id == m_nullId)
+            return std::nullopt;
+        return bytes(id);
+    }
     QVariant text(int id) const
     {
-        const auto& v = m_values[size_t(id)];
+        const std::optional<std::string_view> v = value(id);
         return v ? QVariant(QString::fromUtf8(v->data(), qsizetype(v->size()))) : QVariant();
     }
     bool hit(int id) const { return m_hit[size_t(id)]; }
-    qint64 sum(int id) const { return m_sums[size_t(id)]; }
-
-private:
-    int add(std::optional<std::string> value)
+    WideSum sum(int id) const
     {
-        m_values.push_back(std::move(value));
-        m_sums.push_back(0);
-        m_hit.push_back(false);
-        return int(m_values.size() - 1);
+        if (!m_wide.empty()) {
+            const auto wide = m_wide.find(id);
+            if (wide != m_wide.end())
+                return wide->second;
+        }
+        return m_sums[size_t(id)];
     }
 
-    std::unordered_map<std::string, int, ViewHash, std::equal_to<>> m_ids;
-    std::vector<std::optional<std::string>> m_values;
+private:
+    // The id of a text value, -1 when it is new: open addressing over the
+    // ids, the texts themselves kept once in m_texts.
+    int lookup(std::string_view key, size_t hash) const
+    {
+        if (m_slots.empty())
+            return -1;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const int id = m_slots[i];
+            if (id < 0 || bytes(id) == key)
+                return id;
+        }
+    }
+    void place(int id, size_t hash)
+    {
+        if ((m_textCount + 1) * 2 > m_slots.size()) {
+            std::vector<int> old(std::max<size_t>(64, m_slots.size() * 2), -1);
+            old.swap(m_slots);
+            for (int kept : old) {
+                if (kept >= 0)
+                    put(kept, std::hash<std::string_view>{}(bytes(kept)));
+            }
+        }
+        put(id, hash);
+        ++m_textCount;
+    }
+    void put(int id, size_t hash)
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = hash & mask;
+        while (m_slots[i] >= 0)
+            i = (i + 1) & mask;
+        m_slots[i] = id;
+    }
+
+    // The bytes of value id (empty for NULL).
+    std::string_view bytes(int id) const
+    {
+        const size_t from = m_ends[size_t(id)];
+        return std::string_view(m_texts.data() + from, m_ends[size_t(id) + 1] - from);
+    }
+
+    int add(std::optional<std::string_view> value)
+    {
+        if (value)
+            m_texts.append(*value);
+        m_ends.push_back(m_texts.size());
+        m_sums.push_back(0);
+        m_hit.push_back(false);
+        return int(m_sums.size() - 1);
+    }
+
+    bool m_fold;
+    std::vector<int> m_slots; // ids of text values by hash, -1 for a free slot
+    size_t m_textCount = 0;
+    // Every value's bytes one after the other, value id from m_ends[id] to
+    // m_ends[id + 1]: a million distinct sites cost their bytes and a few
+    // words each, not a string object apiece.
+    std::string m_texts;
+    std::vector<size_t> m_ends{0};
     std::vector<qint64> m_sums;
+    std::unordered_map<int, WideSum> m_wide; // the sums that left 64 bits
     std::vector<bool> m_hit;
     int m_nullId = -1;
-    int m_lastId = -1; // the last text value
+    int m_lastId = -1;     // the last text value
+    std::string m_lastRaw; // the last text as read, when it differs from its fold
+    QByteArray m_folded;
 };
-
-// Whether one value of a column passes a condition on that column, decided by
-// the engine itself so that it means exactly what it means in a statement.
-bool passes(Database& db, const QString& column, const QVariant& value, const SqlFilter& filter)
-{
-    if (filter.sql.isEmpty())
-        return true;
-    RowSet rows = db.select(QLatin1String("SELECT 1 AS ok FROM (SELECT ? AS ") + column + QLatin1String(")") + filter.whereClause(),
-                            QVariantList{value} + filter.binds);
-    return rows.next();
-}
 
 // Order of the statements: the larger sum first, then the key in the engine's
 // order (NULL first, then the bytes).
 template <typename Key>
-void sortBySum(std::vector<std::pair<Key, qint64>>& groups)
+void sortBySum(std::vector<std::pair<Key, WideSum>>& groups)
 {
     std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
         if (a.second != b.second)
@@ -121,18 +228,81 @@ void sortBySum(std::vector<std::pair<Key, qint64>>& groups)
     });
 }
 
-GroupedRows byText(const QString& field, const Dimension& dim)
-{
-    std::vector<std::pair<std::optional<std::string>, qint64>> groups;
-    std::vector<int> ids;
-    for (int id = 0; id < int(dim.size()); ++id) {
-        if (dim.hit(id))
-            groups.emplace_back(dim.value(id), dim.sum(id));
+// The rows of a table of one label column read straight from a dimension, so
+// that a table of a million sites is not first copied into QVariants.
+class LabelRows : public ReportRows {
+public:
+    LabelRows(QString field, std::shared_ptr<Dimension> dim)
+        : m_field(std::move(field)), m_dim(std::move(dim))
+    {
+        m_dim->seal();
+        for (int id = 0; id < int(m_dim->size()); ++id) {
+            if (m_dim->hit(id))
+                m_ids.push_back(id);
+        }
+        // The larger sum first, then the value in the engine's order (NULL
+        // first, then the bytes), as the statements order their groups.
+        const Dimension& d = *m_dim;
+        std::sort(m_ids.begin(), m_ids.end(), [&d](int a, int b) {
+            if (d.sum(a) != d.sum(b))
+                return d.sum(a) > d.sum(b);
+            return d.value(a) < d.value(b);
+        });
     }
-    sortBySum(groups);
-    GroupedRows out{{field, QStringLiteral("Sizes")}, {}};
-    for (const auto& [key, sum] : groups)
-        out.rows.append(QVariantList{key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant(), sum});
+
+    bool next() override { return ++m_row < qsizetype(m_ids.size()); }
+    QString text(const QString& field) const override
+    {
+        const QVariant v = value(field);
+        return v.isNull() ? QString() : v.toString();
+    }
+    qint64 number(const QString& field) const override
+    {
+        const QVariant v = value(field);
+        return v.isNull() ? 0 : v.toLongLong();
+    }
+    QVariant value(const QString& field) const override
+    {
+        const int id = m_ids[size_t(m_row)];
+        const std::optional<std::string_view> key = m_dim->value(id);
+        const WideSum sum = m_dim->sum(id);
+        if (field.compare(m_field, Qt::CaseInsensitive) == 0)
+            return key ? QVariant(QString::fromUtf8(key->data(), qsizetype(key->size()))) : QVariant();
+        if (field.compare(QLatin1String("SizesHi"), Qt::CaseInsensitive) == 0)
+            return sizeHigh(sum);
+        if (field.compare(QLatin1String("SizesLo"), Qt::CaseInsensitive) == 0)
+            return sizeLow(sum);
+        throw Error(QStringLiteral("Поле «%1» не найдено в результате запроса").arg(field));
+    }
+
+private:
+    QString m_field;
+    std::shared_ptr<Dimension> m_dim;
+    std::vector<int> m_ids;
+    qsizetype m_row = -1;
+};
+
+// GroupedRows read as a statement's rows, owning them.
+class OwnedGroupedRows : public ReportRows {
+public:
+    explicit OwnedGroupedRows(GroupedRows rows)
+        : m_rows(std::move(rows)), m_reader(m_rows) {}
+    bool next() override { return m_reader.next(); }
+    QString text(const QString& field) const override { return m_reader.text(field); }
+    qint64 number(const QString& field) const override { return m_reader.number(field); }
+    QVariant value(const QString& field) const override { return m_reader.value(field); }
+
+private:
+    GroupedRows m_rows;
+    GroupedRowsReader m_reader;
+};
+
+// The UTF-8 texts of a list, for judging values by their bytes.
+std::unordered_set<std::string> utf8Set(const QStringList& texts)
+{
+    std::unordered_set<std::string> out;
+    for (const QString& t : texts)
+        out.insert(t.toStdString());
     return out;
 }
 
@@ -156,23 +326,47 @@ QStringList scanDistinct(Database& db, const QString& column, const QString& tab
     return out;
 }
 
-std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const ReportRequest& request)
+std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& request)
 {
-    const SqlFilter userCondition = userFilter(QStringLiteral("Users"), request.users);
-    const SqlFilter siteCondition = siteExclusion(request);
     const SqlFilter period = periodFilter(request.start, request.end);
+    // Each distinct user and site is judged once, by its bytes, with what the
+    // statements' conditions mean: a user passes when it is one of the
+    // checked users exactly (Users IN (...)); a site when its fold begins
+    // with the fold of no item of the site list (siteExclusion()), and a NULL
+    // site only when the list is empty.
+    const std::unordered_set<std::string> checkedUsers = utf8Set(request.users);
+    std::vector<std::string> excluded;
+    if (request.siteListActive) {
+        for (const QString& item : siteListItems(request.siteList))
+            excluded.push_back(item.toCaseFolded().toStdString());
+    }
+    auto siteCharged = [&](const std::optional<std::string_view>& folded) {
+        if (!folded)
+            return excluded.empty();
+        for (const std::string& item : excluded) {
+            if (folded->substr(0, item.size()) == item)
+                return false;
+        }
+        return true;
+    };
 
-    Dimension users, addresses, sites, days;
+    auto users = std::make_shared<Dimension>();
+    auto addresses = std::make_shared<Dimension>();
+    auto sites = std::make_shared<Dimension>(true);
+    Dimension days;
     std::vector<bool> userPasses, sitePasses;
     {
         BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
         while (rows.next()) {
-            const int user = users.idOf(rows, 0, [&](int id) { userPasses.push_back(passes(db, QStringLiteral("Users"), users.text(id), userCondition)); });
+            const int user = users->idOf(rows, 0, [&](int id) {
+                const auto v = users->value(id);
+                userPasses.push_back(v && checkedUsers.count(std::string(*v)) > 0);
+            });
             if (user < 0)
                 return std::nullopt;
             if (!userPasses[size_t(user)])
                 continue;
-            const int site = sites.idOf(rows, 2, [&](int id) { sitePasses.push_back(passes(db, QStringLiteral("Syte"), sites.text(id), siteCondition)); });
+            const int site = sites->idOf(rows, 2, [&](int id) { sitePasses.push_back(siteCharged(sites->value(id))); });
             if (site < 0)
                 return std::nullopt;
             if (!sitePasses[size_t(site)])
@@ -182,23 +376,25 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
             if (sizeType != BulkSelect::Type::Integer && sizeType != BulkSelect::Type::Null)
                 return std::nullopt;
             const qint64 size = sizeType == BulkSelect::Type::Null ? 0 : rows.integer(4);
-            const int address = addresses.idOf(rows, 1);
+            const int address = addresses->idOf(rows, 1);
             const int day = days.idOf(rows, 3);
             if (address < 0 || day < 0)
                 return std::nullopt;
-            if (!users.add(user, size) || !addresses.add(address, size) || !sites.add(site, size) || !days.add(day, size))
-                return std::nullopt;
+            users->add(user, size);
+            addresses->add(address, size);
+            sites->add(site, size);
+            days.add(day, size);
         }
     }
 
-    std::array<GroupedRows, 4> out;
-    out[0] = byText(QStringLiteral("Users"), users);
-    out[1] = byText(QStringLiteral("IPklient"), addresses);
-    out[3] = byText(QStringLiteral("Syte"), sites);
+    WebSummaryRows out;
+    out[0] = std::make_unique<LabelRows>(QStringLiteral("Users"), users);
+    out[1] = std::make_unique<LabelRows>(QStringLiteral("IPklient"), addresses);
+    out[3] = std::make_unique<LabelRows>(QStringLiteral("Syte"), sites);
 
     // Months: the engine's Month() and Year() of each distinct date text.
     using MonthKey = std::pair<std::optional<qint64>, std::optional<qint64>>; // year, month
-    std::map<MonthKey, qint64> months;
+    std::map<MonthKey, WideSum> months;
     for (int id = 0; id < int(days.size()); ++id) {
         if (!days.hit(id))
             continue;
@@ -206,14 +402,15 @@ std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const Rep
         r.next();
         const MonthKey key{r.isNull(QStringLiteral("y")) ? std::nullopt : std::optional<qint64>(r.number(QStringLiteral("y"))),
                            r.isNull(QStringLiteral("m")) ? std::nullopt : std::optional<qint64>(r.number(QStringLiteral("m")))};
-        if (__builtin_add_overflow(months[key], days.sum(id), &months[key]))
-            return std::nullopt;
+        months[key] += days.sum(id);
     }
-    std::vector<std::pair<MonthKey, qint64>> monthGroups(months.begin(), months.end());
+    std::vector<std::pair<MonthKey, WideSum>> monthGroups(months.begin(), months.end());
     sortBySum(monthGroups);
-    out[2].fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("Sizes")};
+    GroupedRows monthRows;
+    monthRows.fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
     for (const auto& [key, sum] : monthGroups)
-        out[2].rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sum});
+        monthRows.rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
+    out[2] = std::make_unique<OwnedGroupedRows>(std::move(monthRows));
     return out;
 }
 

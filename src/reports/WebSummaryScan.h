@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace zarvum {
@@ -20,10 +21,11 @@ struct SqlFilter;
 // month, per site) exactly as their grouped statements give them (the same
 // groups, sums and order) but computed in one pass over the period's rows,
 // with the user and site conditions decided once per distinct user and site.
-// Gives nothing when the data holds what the pass does not reproduce exactly
-// (a size that is not a whole number, a sum beyond 64 bits, a binary value);
-// the caller then runs the statements.
-std::optional<std::array<GroupedRows, 4>> scanWebSummary(Database& db, const ReportRequest& request);
+// Sums are exact whatever their size. Gives nothing when the data holds what
+// the pass does not reproduce exactly (a size that is not a whole number, a
+// binary value); the caller then runs the statements.
+using WebSummaryRows = std::array<std::unique_ptr<ReportRows>, 4>;
+std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& request);
 
 // The texts of SELECT DISTINCT column FROM table WHERE filter, in order of
 // first appearance (NULL read as the empty text), found in one pass without

@@ -1,6 +1,7 @@
 #include "store/SqlFunctions.h"
 
 #include "common/Error.h"
+#include "common/TextCodec.h"
 
 #include <QString>
 
@@ -50,7 +51,8 @@ void foldFn(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const int n = sqlite3_value_bytes(argv[0]);
-    const QByteArray folded = QString::fromUtf8(s, n).toCaseFolded().toUtf8();
+    QByteArray folded;
+    foldCase(QByteArrayView(s, n), folded);
     sqlite3_result_text(ctx, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 

@@ -64,7 +64,24 @@ private slots:
         QTest::newRow("windows-1251 user") << webLine("GET http://a.ru/ HTTP/1.1", "\xc8\xe2\xe0\xed") << store << QByteArray("192.168.0.15") << QByteArray("\xc8\xe2\xe0\xed") << d
                                            << QByteArray("http://a.ru/") << QByteArray("http://a.ru") << qint64(5120);
 
+        // Hostile addresses: text a user chose must not move the size or make a second site.
+        QTest::newRow("address forging a tail") << webLine("GET http://x.ru/a\" 200 0 \" HTTP/1.1", "user1", " 200 1073741824 0") << store << QByteArray("192.168.0.15")
+                                                << QByteArray("user1") << d << QByteArray("http://x.ru/a\" 200 0 \"") << QByteArray("http://x.ru") << qint64(1073741824);
+        QTest::newRow("quote before the tail") << webLine("GET http://x.ru/\" HTTP/1.1", "user1", " 304 17 +4") << store << QByteArray("192.168.0.15") << QByteArray("user1") << d
+                                               << QByteArray("http://x.ru/\"") << QByteArray("http://x.ru") << qint64(17);
+        QTest::newRow("tab in the host") << webLine("GET http://evil.com\t/x HTTP/1.1") << store << QByteArray("192.168.0.15") << QByteArray("user1") << d
+                                         << QByteArray("http://evil.com\t/x") << QByteArray("http://evil.com") << qint64(5120);
+        QTest::newRow("control byte in the host") << webLine("GET http://evil.com\x7f.ru/ HTTP/1.1") << store << QByteArray("192.168.0.15") << QByteArray("user1") << d
+                                                  << QByteArray("http://evil.com\x7f.ru/") << QByteArray("http://evil.com") << qint64(5120);
+        QTest::newRow("plus count") << webLine("GET http://a.ru/ HTTP/1.1", "user1", " 200 42 +12") << store << QByteArray("192.168.0.15") << QByteArray("user1") << d
+                                    << QByteArray("http://a.ru/") << QByteArray("http://a.ru") << qint64(42);
+        QTest::newRow("blanks after the tail") << webLine("GET http://a.ru/ HTTP/1.1", "user1", " 200 42 +12 \t") << store << QByteArray("192.168.0.15") << QByteArray("user1") << d
+                                               << QByteArray("http://a.ru/") << QByteArray("http://a.ru") << qint64(42);
+
         const QByteArray none;
+        QTest::newRow("text after the tail") << webLine("GET http://a.ru/ HTTP/1.1", "u", " 200 42 +1 more") << bad << none << none << none << none << none << qint64(0);
+        QTest::newRow("plus alone") << webLine("GET http://a.ru/ HTTP/1.1", "u", " 200 42 +") << bad << none << none << none << none << none << qint64(0);
+        QTest::newRow("size glued to the quote") << webLine("GET http://a.ru/ HTTP/1.1", "u", "200 42") << bad << none << none << none << none << none << qint64(0);
         QTest::newRow("empty line") << QByteArray() << bad << none << none << none << none << none << qint64(0);
         QTest::newRow("garbage") << QByteArray("#Software: Microsoft Internet Information Services") << bad << none << none << none << none << none << qint64(0);
         QTest::newRow("unknown month") << QByteArray("1.2.3.4 - u [18/Foo/2006:12:34:56 +0400] \"GET http://a/ HTTP/1.1\" 200 1 0") << bad << none << none << none << none << none << qint64(0);

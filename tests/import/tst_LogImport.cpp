@@ -157,6 +157,10 @@ private slots:
         QTest::newRow("http utf-8 user") << LogKind::Web
                                          << QByteArray("10.0.0.7 - \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd [31/Dec/2006:23:59:59 +0300] \"GET http://a.ru HTTP/2\" 200 1 0\n")
                                          << QStringList{"31/Dec/2006:23:59:59", "31.12.2006", "1167523200", "10.0.0.7", "Иван", "http://a.ru", "http://a.ru", "1"};
+        // Each field decides its encoding: a Windows-1251 byte in the address leaves the UTF-8 user name whole.
+        QTest::newRow("http utf-8 user, windows-1251 address") << LogKind::Web
+                                                               << QByteArray("10.0.0.7 - \xd0\x9f\xd1\x91\xd1\x82\xd1\x80 [31/Dec/2006:23:59:59 +0300] \"GET http://a.ru/\xff HTTP/1.1\" 200 1 0\n")
+                                                               << QStringList{"31/Dec/2006:23:59:59", "31.12.2006", "1167523200", "10.0.0.7", "Пётр", "http://a.ru/я", "http://a.ru", "1"};
         QTest::newRow("mail windows-1251 sender, quote kept") << LogKind::Mail
                                                               << QByteArray("[05/May/2006 08:00:00] SMTP: from: <\xef\xe5\xf2\xf0'\xee\xe2@x.ru>, to: <a'b@y.ru>, size: 10, Sender-Host: 127.0.0.1, SSL: yes\n")
                                                               << QStringList{"2", "05/May/2006 08:00:00", "05.05.2006", "1146787200", "петр'ов@x.ru", "a'b@y.ru", "10", "127.0.0.1", "1"};

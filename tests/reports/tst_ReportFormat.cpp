@@ -45,6 +45,11 @@ private slots:
         QTest::newRow("zero point") << kEnglish << qint64(0) << "      0.0000";
         QTest::newRow("half point") << kEnglish << qint64(524288) << "      0.5000";
         QTest::newRow("one point") << kEnglish << qint64(1048576) << "      1.0000";
+        // Halfway between two shown values: up, as the pages always rounded.
+        QTest::newRow("halfway, even below") << kRussian << qint64(32768) << "      0,0313";
+        QTest::newRow("halfway, odd below") << kRussian << qint64(98304) << "      0,0938";
+        QTest::newRow("largest size") << kRussian << std::numeric_limits<qint64>::max() << "8796093022208,0000";
+        QTest::newRow("negative") << kRussian << qint64(-524288) << "     -0,5000";
     }
     void megabytes()
     {
@@ -52,6 +57,21 @@ private slots:
         QFETCH(qint64, bytes);
         QFETCH(QString, expected);
         QCOMPARE(formatMegabytes(bytes, locale), expected);
+        // Below 2^53 bytes the exact text is the one of the double.
+        if (qAbs(bytes) < (qint64(1) << 53))
+            QCOMPARE(formatMegabytes(bytes, locale), QString::asprintf("%12.4f", double(bytes) / 1048576.0).replace('.', locale.decimalPoint()));
+    }
+
+    void megabytesOfWideSums()
+    {
+        // Ten sizes of 999999999999999999 bytes: past 2^63, every digit right
+        // (9536743164062,49999...).
+        const WideSum ten = WideSum(999999999999999999LL) * 10;
+        QCOMPARE(wideText(ten), QStringLiteral("9999999999999999990"));
+        QCOMPARE(formatMegabytes(ten, kRussian), QStringLiteral("9536743164062,5000"));
+        QCOMPARE(formatMegabytes(ten - 104858, kRussian), QStringLiteral("9536743164062,4000"));
+        QCOMPARE(wideText(-ten), QStringLiteral("-9999999999999999990"));
+        QCOMPARE(wideText(0), QStringLiteral("0"));
     }
 
     void costByDirection_data()
@@ -105,7 +125,7 @@ private slots:
         const QString cost = formatCost(bytes, prices.forDirection(direction), locale);
         QCOMPARE(cost, expected);
         // What a total adds is the number the cell shows.
-        QCOMPARE(costValue(cost), expected.trimmed().replace(',', '.').toDouble());
+        QCOMPARE(qint64(costThousandths(cost)), qRound64(expected.trimmed().replace(',', '.').toDouble() * 1000));
     }
 
     void prices_data()
@@ -163,32 +183,45 @@ private slots:
     void totals_data()
     {
         QTest::addColumn<QLocale>("locale");
-        QTest::addColumn<double>("value");
+        QTest::addColumn<QStringList>("shownCosts");
         QTest::addColumn<QString>("general");
         QTest::addColumn<QString>("twoDecimals");
-        QTest::newRow("zero") << kRussian << 0.0 << "0"
+        QTest::newRow("none") << kRussian << QStringList{} << "0"
                               << "     0,00";
-        QTest::newRow("three decimals") << kRussian << 12.345 << "12,345"
+        QTest::newRow("three decimals") << kRussian << QStringList{"12,345"} << "12,345"
                                         << "    12,35";
-        QTest::newRow("sum of shown costs") << kRussian << (0.123 + 0.456) << "0,579"
+        QTest::newRow("sum of shown costs") << kRussian << QStringList{" 0,123", " 0,456"} << "0,579"
                                             << "     0,58";
-        QTest::newRow("whole") << kRussian << 7.0 << "7"
+        QTest::newRow("eighteen equal costs") << kRussian << QStringList(18, " 0,544") << "9,792"
+                                              << "     9,79";
+        QTest::newRow("many small costs") << kRussian << QStringList(20000, " 0,001") + QStringList(3000, " 0,017") << "71"
+                                          << "    71,00";
+        QTest::newRow("whole") << kRussian << QStringList{" 4,000", " 3,000"} << "7"
                                << "     7,00";
-        QTest::newRow("trailing zero dropped") << kRussian << 13.5 << "13,5"
+        QTest::newRow("trailing zero dropped") << kRussian << QStringList{"13,500"} << "13,5"
                                                << "    13,50";
-        QTest::newRow("large") << kRussian << 123456.789 << "123456,789"
+        QTest::newRow("half rounds away from zero") << kRussian << QStringList{" 0,125"} << "0,125"
+                                                    << "     0,13";
+        QTest::newRow("negative price") << kRussian << QStringList{"-0,125", "-1,000"} << "-1,125"
+                                        << "    -1,13";
+        QTest::newRow("large") << kRussian << QStringList{"123456,789"} << "123456,789"
                                << "123456,79";
-        QTest::newRow("point locale") << kEnglish << 12.345 << "12.345"
+        QTest::newRow("past 2^63 thousandths") << kRussian << QStringList(3, "9223372036854775,807") << "27670116110564327,421"
+                                               << "27670116110564327,42";
+        QTest::newRow("point locale") << kEnglish << QStringList{"12.345"} << "12.345"
                                       << "    12.35";
     }
     void totals()
     {
         QFETCH(QLocale, locale);
-        QFETCH(double, value);
+        QFETCH(QStringList, shownCosts);
         QFETCH(QString, general);
         QFETCH(QString, twoDecimals);
-        QCOMPARE(formatGeneral(value, locale), general);
-        QCOMPARE(formatTotalCost(value, locale), twoDecimals);
+        WideSum total = 0;
+        for (const QString& cost : shownCosts)
+            total += costThousandths(cost);
+        QCOMPARE(formatGeneral(total, locale), general);
+        QCOMPARE(formatTotalCost(total, locale), twoDecimals);
     }
 
     void months_data()
@@ -200,7 +233,7 @@ private slots:
                            << "";
         QTest::newRow("1") << 1 << "Январь"
                            << "Jan/";
-        QTest::newRow("9") << 9 << "Сеньтябрь"
+        QTest::newRow("9") << 9 << "Сентябрь"
                            << "Sep/";
         QTest::newRow("12") << 12 << "Декабрь"
                             << "Dec/";

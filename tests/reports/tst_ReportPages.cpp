@@ -1,6 +1,7 @@
 #include "common/DayStamp.h"
 #include "common/Error.h"
 #include "reports/Reports.h"
+#include "reports/WebSummaryScan.h"
 #include "store/Database.h"
 
 #include <QRegularExpression>
@@ -190,7 +191,7 @@ private slots:
                                                                      row("<B>Итого:</B>", "      6,0000", "9")};
         QTest::newRow("sites, no empty site, no totals") << 3 << false << sites
                                                          << QStringList{row("http://a.com", anchor("6http%3A%2F%2Fa.com", "      3,5000"), " 5,250"),
-                                                                        row("http://ADS.com", anchor("6http%3A%2F%2FADS.com", "      3,0000"), " 4,500"),
+                                                                        row("http://ads.com", anchor("6http%3A%2F%2Fads.com", "      3,0000"), " 4,500"),
                                                                         row("http://b.com", anchor("6http%3A%2F%2Fb.com", "      1,5000"), " 2,250"),
                                                                         row("http://q.com", anchor("6http%3A%2F%2Fq.com", "      1,0000"), " 1,500")};
         QTest::newRow("sites without excluded site") << 3 << true << sites
@@ -320,7 +321,7 @@ private slots:
         QTest::newRow("5: sites of a user") << web << "5"
                                             << "alice"
                                             << "<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты alice за период: 01.01.2007-27.02.2007</B></div>" + kTable + sitesHeader
-                                            << QStringList{row("http://ADS.com", anchor("6http%3A%2F%2FADS.com", "      3,0000"), " 4,500"),
+                                            << QStringList{row("http://ads.com", anchor("6http%3A%2F%2Fads.com", "      3,0000"), " 4,500"),
                                                            row("http://a.com", anchor("6http%3A%2F%2Fa.com", "      1,0000"), " 1,500"),
                                                            row("http://b.com", anchor("6http%3A%2F%2Fb.com", "      0,5000"), " 0,750"),
                                                            row("<B>Итого:</B>", "      4,5000", "     6,75")}
@@ -548,6 +549,102 @@ private slots:
         r.sections = {true, false, false, false};
         const QString body = buildSummaryBody(db, r);
         QCOMPARE(rowsAfter(body, "пользователь"), (QStringList{row("big", anchor("5big", "   5120,0000"), "7680,000"), row("<B>Итого:</B>", "   5120,0000", "7680")}));
+    }
+
+    // Host names ignore letter case: one site in two spellings is one row, in
+    // its folded spelling, and its analysis page holds exactly its rows; a
+    // site whose text contains another stays a site of its own.
+    void sitesCompareWithoutCase()
+    {
+        QTemporaryDir dir;
+        Database db(dir.filePath("sites.mdb"));
+        db.beginTransaction();
+        addWeb(db, QDate(2007, 1, 5), "10.0.0.1", "alice", "http://news.example.com/a", "http://news.example.com", 1048576);
+        addWeb(db, QDate(2007, 1, 6), "10.0.0.1", "alice", "HTTP://NEWS.EXAMPLE.COM/B", "HTTP://NEWS.EXAMPLE.COM", 524288);
+        addWeb(db, QDate(2007, 1, 7), "10.0.0.1", "alice", "http://news.example.com.evil.org/x", "http://news.example.com.evil.org", 4194304);
+        addWeb(db, QDate(2007, 1, 8), "10.0.0.1", "alice", "http://ПРИМЕР.рф/", "http://ПРИМЕР.рф", 1048576);
+        addWeb(db, QDate(2007, 1, 8), "10.0.0.1", "alice", "http://пример.РФ/", "http://пример.РФ", 1048576);
+        db.commit();
+        ReportRequest r = webRequest();
+        r.sections = {false, false, false, true};
+        const QString sites = QStringLiteral("Лидеры посещаемости:");
+        const QStringList expected{row("http://news.example.com.evil.org", anchor("6http%3A%2F%2Fnews.example.com.evil.org", "      4,0000"), " 6,000"),
+                                   row("http://пример.рф", anchor("6http%3A%2F%2F%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84", "      2,0000"), " 3,000"),
+                                   row("http://news.example.com", anchor("6http%3A%2F%2Fnews.example.com", "      1,5000"), " 2,250")};
+        for (WebSummaryPlan plan : {WebSummaryPlan::OnePass, WebSummaryPlan::Statements})
+            QCOMPARE(rowsAfter(buildSummaryBody(db, r, plan), sites), expected);
+
+        for (const QString& site : {QStringLiteral("http://news.example.com"), QStringLiteral("HTTP://News.Example.Com")}) {
+            const QString page = buildDetailBody(db, r, Link{QStringLiteral("6"), site});
+            QVERIFY2(!page.contains(QLatin1String("evil.org")), qPrintable(page));
+            QVERIFY2(page.contains(QStringLiteral("<B>Итого:</B></td><td>      1,5000</td><td>     2,25</td></tr>")), qPrintable(page));
+        }
+        // The site list leaves a site out in every spelling.
+        r.siteListActive = true;
+        r.siteList = QStringLiteral("http://NEWS.example.com.EVIL;HTTP://пример;");
+        for (WebSummaryPlan plan : {WebSummaryPlan::OnePass, WebSummaryPlan::Statements})
+            QCOMPARE(rowsAfter(buildSummaryBody(db, r, plan), sites), QStringList{expected[2]});
+    }
+
+    void sumsPastTwoToThe63_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("code"); // empty: the summary page
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("totals");
+        const int web = int(LogKind::Web);
+        const int mail = int(LogKind::Mail);
+        // Ten rows of 999999999999999999 bytes: 9999999999999999990 bytes,
+        // 9536743164062,49999... MB, at 1,50 a megabyte 14305114746093,750.
+        const QString mb = QStringLiteral("9536743164062,5000");
+        QTest::newRow("web summary") << web << ""
+                                     << ""
+                                     << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("5: sites of a user") << web << "5"
+                                            << "big"
+                                            << "<td><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("6: site analysis") << web << "6"
+                                          << "http://big.com"
+                                          << "<td>9999999999999999990</td><td>14305114746093,750</td></tr><tr align=center><td colspan=2><B>Итого:</B></td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("7: sites of an address") << web << "7"
+                                                << "10.9.9.9"
+                                                << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("8: days of a month") << web << "8"
+                                            << "Mar/2008"
+                                            << "<td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("mail summary") << mail << ""
+                                      << ""
+                                      << "<td><B>Итого:</B></td><td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("1: senders to a mailbox") << mail << "1"
+                                                 << "big@x"
+                                                 << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+        QTest::newRow("41: incoming per day") << mail << "41"
+                                              << "Mar/2008"
+                                              << "<td>10</td><td>" + mb + "</td><td>14305114746093,75</td></tr>";
+    }
+    void sumsPastTwoToThe63()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, value);
+        QFETCH(QString, totals);
+        QTemporaryDir dir;
+        Database db(dir.filePath("huge.mdb"));
+        db.beginTransaction();
+        for (int i = 0; i < 10; ++i) {
+            addWeb(db, QDate(2008, 3, 3), "10.9.9.9", "big", "http://big.com/iso", "http://big.com", 999999999999999999LL);
+            addMail(db, 1, QDate(2008, 3, 3), "ext@out.ru", "big@x", 999999999999999999LL, "");
+        }
+        db.commit();
+        ReportRequest r = LogKind(kind) == LogKind::Web ? webRequest() : mailRequest();
+        r.start = QDate(2008, 3, 1);
+        r.end = QDate(2008, 3, 31);
+        r.users = QStringList{"big", "big@x"};
+        r.priceIn = QStringLiteral(" 1,50");
+        const QString body = code.isEmpty() ? buildSummaryBody(db, r) : buildDetailBody(db, r, Link{code, value});
+        QVERIFY2(body.contains(totals), qPrintable(body));
+        if (code.isEmpty() && LogKind(kind) == LogKind::Web)
+            QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::Statements), body);
     }
 
     void pointLocale()

@@ -101,7 +101,6 @@ private slots:
         QTest::addColumn<QVariant>("size");
         QTest::newRow("fraction") << QVariant(1.5);
         QTest::newRow("text") << QVariant("12abc");
-        QTest::newRow("sum beyond 64 bits") << QVariant(std::numeric_limits<qint64>::max());
     }
     void valuesThePassCannotReproduceFallBack()
     {
