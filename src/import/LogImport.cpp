@@ -102,6 +102,11 @@ public:
     // Parses the line and, for a line to store, binds its values and gives its
     // date-time text and value.
     virtual LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) = 0;
+    // After a stored row: binds the next row of the same line and says so, or
+    // says there is none (one line of the mail log may name several recipients).
+    virtual bool bindNextRow(BulkInsert&) { return false; }
+    // Counts, by kind, the line that parseAndBind() just passed over.
+    virtual void countPassOver(ImportSummary&) const {}
 };
 
 // The part both logs share: a line is parsed into its record and, when it is
@@ -171,10 +176,40 @@ protected:
         insert.bindText(3, m_days.datka());
         insert.bindInt64(4, m_days.udatka());
         m_encoder.bind(insert, 5, m_record.sender);
-        m_encoder.bind(insert, 6, m_record.recipient);
+        m_encoder.bind(insert, 6, m_record.recipients.first());
         insert.bindInt64(7, m_record.size);
         m_encoder.bind(insert, 8, m_record.host);
+        m_nextRecipient = 1;
     }
+
+public:
+    bool bindNextRow(BulkInsert& insert) override
+    {
+        if (m_nextRecipient >= m_record.recipients.size())
+            return false;
+        m_encoder.bind(insert, 6, m_record.recipients[m_nextRecipient++]);
+        return true;
+    }
+    void countPassOver(ImportSummary& summary) const override
+    {
+        switch (m_record.passOver) {
+        case MailPassOver::Delivery:
+            ++summary.passedOverDelivery;
+            break;
+        case MailPassOver::OtherService:
+            ++summary.passedOverServices;
+            break;
+        case MailPassOver::NoAddress:
+            ++summary.passedOverNoAddress;
+            break;
+        case MailPassOver::OtherLine:
+            ++summary.passedOverOther;
+            break;
+        }
+    }
+
+private:
+    qsizetype m_nextRecipient = 0;
 };
 
 std::unique_ptr<Grammar> grammarFor(LogKind kind)
@@ -378,13 +413,16 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
                 if (plan.kind == ResumePlan::LaterThan && when.key <= plan.key)
                     break;
                 try {
-                    insert.insert();
+                    do {
+                        insert.insert();
+                        ++summary.stored;
+                    } while (grammar->bindNextRow(insert));
                 } catch (const Error& e) {
                     throw Error(QStringLiteral("Строка %1: %2").arg(line.number).arg(e.message()));
                 }
-                ++summary.stored;
                 break;
             case LineVerdict::PassOver:
+                grammar->countPassOver(summary);
                 break;
             case LineVerdict::NotLogLine:
                 ++summary.skipped;
@@ -410,6 +448,22 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
     return summary;
 }
 
+QString passedOverText(const ImportSummary& summary)
+{
+    QStringList kinds;
+    auto add = [&](qint64 n, const QString& what) {
+        if (n > 0)
+            kinds.append(QStringLiteral("%1 — %2").arg(what).arg(n));
+    };
+    add(summary.passedOverDelivery, QStringLiteral("строки доставки (Sent:)"));
+    add(summary.passedOverServices, QStringLiteral("служебные письма (DSN, List и другие службы)"));
+    add(summary.passedOverNoAddress, QStringLiteral("без отправителя или получателя"));
+    add(summary.passedOverOther, QStringLiteral("прочие строки"));
+    if (kinds.isEmpty())
+        return {};
+    return QStringLiteral("Не учитываются в отчётах: %1").arg(kinds.join(QStringLiteral(", ")));
+}
+
 QString importSummaryMessage(const ImportSummary& summary)
 {
     QString text = QStringLiteral("Загружено строк: %1, пропущено: %2").arg(summary.stored).arg(summary.skipped);
@@ -421,6 +475,9 @@ QString importSummaryMessage(const ImportSummary& summary)
         if (summary.skipped > summary.firstSkippedLines.size())
             text += QStringLiteral(" и другие");
     }
+    const QString passedOver = passedOverText(summary);
+    if (!passedOver.isEmpty())
+        text += QStringLiteral("\n") + passedOver;
     return text;
 }
 

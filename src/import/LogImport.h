@@ -31,6 +31,12 @@ struct ImportSummary {
     qint64 skipped = 0;              // lines that are not log lines
     QList<qint64> firstSkippedLines; // 1-based line numbers, the first few
     QString endTime;                 // the new resume time stamp
+    // Lines of the mail log passed over by design, by kind: a message counts
+    // once, at its reception.
+    qint64 passedOverDelivery = 0;  // "Sent:" lines
+    qint64 passedOverServices = 0;  // DSN, List and other services
+    qint64 passedOverNoAddress = 0; // no sender or recipient
+    qint64 passedOverOther = 0;     // other markers, empty lines
 };
 
 // bytesRead of bytesTotal of the file; called often enough to keep a window
@@ -49,8 +55,12 @@ void checkLogFile(const QString& path);
 ImportSummary runImport(Database& db, const QString& iniPath, const ImportOptions& options, const ImportProgress& progress = {});
 
 // The message shown at the end of an import: lines stored, lines skipped and
-// the numbers of the first skipped lines.
+// the numbers of the first skipped lines, then the lines passed over by kind.
 QString importSummaryMessage(const ImportSummary& summary);
+
+// "Не учитываются в отчётах: ..." with the passed-over lines by kind; empty
+// when there are none.
+QString passedOverText(const ImportSummary& summary);
 
 // Empties the table of the log and resets its resume keys (position "0", the
 // empty time stamp, no byte offset).
