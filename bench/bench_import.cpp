@@ -187,17 +187,36 @@ int main(int argc, char** argv)
     std::printf("memory: RSS before import %.1f MB, at 25/50/75/100%% of the file %s MB, max during import %.1f MB, peak of the process %.1f MB\n",
                 double(rssBefore) / 1024.0, qPrintable(quarters.join('/')), double(rssMax) / 1024.0, double(procStatusKb("VmHWM:")) / 1024.0);
 
-    // The mail log through the same engine, for comparison (no bare loader).
-    const QString mailPath = dir + "/bench-mail.log";
-    if (!writeGeneratedLog<MailLogGenerator>(mailPath, lines, {}))
-        qFatal("cannot write %s", qPrintable(mailPath));
-    options.kind = LogKind::Mail;
-    options.path = mailPath;
-    timer.restart();
-    const ImportSummary mail = runImport(db, iniPath, options);
-    const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("runImport, mail log: %lld lines (%lld stored, %lld passed over) in %.2f s = %.0f lines/s\n", static_cast<long long>(mail.linesRead),
-                static_cast<long long>(mail.stored), static_cast<long long>(mail.linesRead - mail.stored - mail.skipped), mailSeconds,
-                double(mail.linesRead) / mailSeconds);
+    // The mail log through the same engine, the same messages in each of its
+    // two forms, each form into a fresh database, best of two alternating
+    // rounds (no bare loader).
+    const MailForm forms[] = {MailForm::Positional, MailForm::Reception};
+    const char* const formNames[] = {"first form (SMTP:/POP3:)", "later form (Recv:/Sent:)"};
+    double bestRate[2] = {0, 0};
+    for (int round = 0; round < 2; ++round) {
+        for (int f = 0; f < 2; ++f) {
+            GeneratorOptions mailOptions;
+            mailOptions.mailForm = forms[f];
+            const QString mailPath = dir + "/bench-mail.log";
+            if (!writeGeneratedLog<MailLogGenerator>(mailPath, lines, mailOptions))
+                qFatal("cannot write %s", qPrintable(mailPath));
+            const QString mailDbPath = dir + "/bench-mail.mdb";
+            QFile::remove(mailDbPath);
+            QFile::remove(iniPath);
+            Database mailDb(mailDbPath);
+            mailDb.ensureOpen();
+            options.kind = LogKind::Mail;
+            options.path = mailPath;
+            timer.restart();
+            const ImportSummary mail = runImport(mailDb, iniPath, options);
+            const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
+            const double mailRate = double(mail.linesRead) / mailSeconds;
+            bestRate[f] = qMax(bestRate[f], mailRate);
+            std::printf("runImport, mail log, %s: %lld messages, %lld lines (%lld rows stored, %lld passed over) in %.2f s = %.0f lines/s\n", formNames[f],
+                        static_cast<long long>(lines), static_cast<long long>(mail.linesRead), static_cast<long long>(mail.stored),
+                        static_cast<long long>(mail.passedOverDelivery + mail.passedOverServices + mail.passedOverNoAddress + mail.passedOverOther), mailSeconds, mailRate);
+        }
+    }
+    std::printf("mail, later form / first form, lines per second (best of two): %.2f\n", bestRate[1] / bestRate[0]);
     return 0;
 }

@@ -230,6 +230,8 @@ int runImport(const Options& o)
         err().flush();
     }
     out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(s.stored).arg(s.skipped).arg(s.endTime);
+    if (const QString details = zarvum::importDetailsText(s); !details.isEmpty())
+        out() << details << '\n';
     out().flush();
     return 0;
 }

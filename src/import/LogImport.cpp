@@ -413,13 +413,15 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
                 if (plan.kind == ResumePlan::LaterThan && when.key <= plan.key)
                     break;
                 try {
-                    do {
+                    insert.insert();
+                    while (grammar->bindNextRow(insert)) {
                         insert.insert();
-                        ++summary.stored;
-                    } while (grammar->bindNextRow(insert));
+                        ++summary.extraRows;
+                    }
                 } catch (const Error& e) {
                     throw Error(QStringLiteral("Строка %1: %2").arg(line.number).arg(e.message()));
                 }
+                ++summary.stored;
                 break;
             case LineVerdict::PassOver:
                 grammar->countPassOver(summary);
@@ -448,8 +450,11 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
     return summary;
 }
 
-QString passedOverText(const ImportSummary& summary)
+QString importDetailsText(const ImportSummary& summary)
 {
+    QStringList lines;
+    if (summary.extraRows > 0)
+        lines.append(QStringLiteral("Письма нескольким получателям: добавлено записей по дополнительным получателям — %1").arg(summary.extraRows));
     QStringList kinds;
     auto add = [&](qint64 n, const QString& what) {
         if (n > 0)
@@ -459,9 +464,9 @@ QString passedOverText(const ImportSummary& summary)
     add(summary.passedOverServices, QStringLiteral("служебные письма (DSN, List и другие службы)"));
     add(summary.passedOverNoAddress, QStringLiteral("без отправителя или получателя"));
     add(summary.passedOverOther, QStringLiteral("прочие строки"));
-    if (kinds.isEmpty())
-        return {};
-    return QStringLiteral("Не учитываются в отчётах: %1").arg(kinds.join(QStringLiteral(", ")));
+    if (!kinds.isEmpty())
+        lines.append(QStringLiteral("Не учитываются в отчётах: %1").arg(kinds.join(QStringLiteral(", "))));
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString importSummaryMessage(const ImportSummary& summary)
@@ -475,9 +480,9 @@ QString importSummaryMessage(const ImportSummary& summary)
         if (summary.skipped > summary.firstSkippedLines.size())
             text += QStringLiteral(" и другие");
     }
-    const QString passedOver = passedOverText(summary);
-    if (!passedOver.isEmpty())
-        text += QStringLiteral("\n") + passedOver;
+    const QString details = importDetailsText(summary);
+    if (!details.isEmpty())
+        text += QLatin1Char('\n') + details;
     return text;
 }
 

@@ -27,7 +27,8 @@ struct ImportOptions {
 
 struct ImportSummary {
     qint64 linesRead = 0;
-    qint64 stored = 0;
+    qint64 stored = 0;               // lines stored
+    qint64 extraRows = 0;            // rows beyond one per stored line: a mail line naming several recipients
     qint64 skipped = 0;              // lines that are not log lines
     QList<qint64> firstSkippedLines; // 1-based line numbers, the first few
     QString endTime;                 // the new resume time stamp
@@ -55,12 +56,13 @@ void checkLogFile(const QString& path);
 ImportSummary runImport(Database& db, const QString& iniPath, const ImportOptions& options, const ImportProgress& progress = {});
 
 // The message shown at the end of an import: lines stored, lines skipped and
-// the numbers of the first skipped lines, then the lines passed over by kind.
+// the numbers of the first skipped lines, then importDetailsText().
 QString importSummaryMessage(const ImportSummary& summary);
 
-// "Не учитываются в отчётах: ..." with the passed-over lines by kind; empty
-// when there are none.
-QString passedOverText(const ImportSummary& summary);
+// What else a user needs to tie the lines of the file to the rows: the extra
+// rows of mail lines naming several recipients, and the lines passed over by
+// kind; one line each, empty when there is neither.
+QString importDetailsText(const ImportSummary& summary);
 
 // Empties the table of the log and resets its resume keys (position "0", the
 // empty time stamp, no byte offset).

@@ -473,11 +473,14 @@ private slots:
         QCOMPARE(f.import(LogKind::Mail, method, true).stored, 2);
         f.writeLog(before + after);
         const ImportSummary s = f.import(LogKind::Mail, method, true);
-        QCOMPARE(s.stored, 4);
+        QCOMPARE(s.linesRead, 8);
+        QCOMPARE(s.stored, 3);
+        QCOMPARE(s.extraRows, 1);
         QCOMPARE(s.passedOverDelivery, 2);
         QCOMPARE(s.passedOverServices, 1);
-        QVERIFY2(importSummaryMessage(s).endsWith(QStringLiteral("\nНе учитываются в отчётах: строки доставки (Sent:) — 2, служебные письма (DSN, List и другие службы) — 1")),
-                 qPrintable(importSummaryMessage(s)));
+        QCOMPARE(importSummaryMessage(s), QStringLiteral("Загружено строк: 3, пропущено: 0\n"
+                                                         "Письма нескольким получателям: добавлено записей по дополнительным получателям — 1\n"
+                                                         "Не учитываются в отчётах: строки доставки (Sent:) — 2, служебные письма (DSN, List и другие службы) — 1"));
 
         QStringList rows;
         RowSet r = f.db.select(QStringLiteral("SELECT tip, FromMail, ToMail, SizeMail, IpComp FROM mail ORDER BY datatimes, ToMail"));
