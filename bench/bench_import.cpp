@@ -5,7 +5,8 @@
 // the same run, through a bare reference loader (sqlite3 C API, one prepared
 // insert, one transaction, the same columns, no checks). Prints lines per
 // second of both, their ratio and the memory of the process during the import;
-// then the lines per second of a mail log of N lines through runImport.
+// then the lines per second of a mail log of N messages through runImport, in
+// each of its two forms.
 #include "LogGenerator.h"
 
 #include "import/LogImport.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv)
     const MailForm forms[] = {MailForm::Positional, MailForm::Reception};
     const char* const formNames[] = {"first form (SMTP:/POP3:)", "later form (Recv:/Sent:)"};
     double bestRate[2] = {0, 0};
+    double bestRowRate[2] = {0, 0};
     for (int round = 0; round < 2; ++round) {
         for (int f = 0; f < 2; ++f) {
             GeneratorOptions mailOptions;
@@ -211,12 +213,16 @@ int main(int argc, char** argv)
             const ImportSummary mail = runImport(mailDb, iniPath, options);
             const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
             const double mailRate = double(mail.linesRead) / mailSeconds;
+            const qint64 rows = mail.stored + mail.extraRows;
             bestRate[f] = qMax(bestRate[f], mailRate);
-            std::printf("runImport, mail log, %s: %lld messages, %lld lines (%lld rows stored, %lld passed over) in %.2f s = %.0f lines/s\n", formNames[f],
-                        static_cast<long long>(lines), static_cast<long long>(mail.linesRead), static_cast<long long>(mail.stored),
-                        static_cast<long long>(mail.passedOverDelivery + mail.passedOverServices + mail.passedOverNoAddress + mail.passedOverOther), mailSeconds, mailRate);
+            bestRowRate[f] = qMax(bestRowRate[f], double(rows) / mailSeconds);
+            std::printf("runImport, mail log, %s: %lld messages, %lld lines (%lld rows stored, %lld lines passed over) in %.2f s = %.0f lines/s, %.0f rows/s\n",
+                        formNames[f], static_cast<long long>(lines), static_cast<long long>(mail.linesRead), static_cast<long long>(rows),
+                        static_cast<long long>(mail.passedOverDelivery + mail.passedOverServices + mail.passedOverNoAddress + mail.passedOverOther), mailSeconds, mailRate,
+                        double(rows) / mailSeconds);
         }
     }
-    std::printf("mail, later form / first form, lines per second (best of two): %.2f\n", bestRate[1] / bestRate[0]);
+    std::printf("mail, later form / first form (best of two): %.2f of the lines per second, %.2f of the rows (messages and recipients) per second\n",
+                bestRate[1] / bestRate[0], bestRowRate[1] / bestRowRate[0]);
     return 0;
 }
