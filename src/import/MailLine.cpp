@@ -56,9 +56,9 @@ struct MailField {
 };
 
 // Walks "Label: value, Label: <address>, <address>, ..." from left to right.
-// A plain value ends at the next comma or the line's end; addresses are
-// taken whole, and bracketed items that follow without a label of their own
-// belong to the same field. Text that cannot be split for certain stops the
+// A plain value ends at the next comma or the line's end and holds no angle
+// bracket; addresses are taken whole, and bracketed items that follow without
+// a label of their own belong to the same field. Text that cannot be split for certain stops the
 // walk and marks the line ambiguous.
 class FieldScanner {
 public:
@@ -87,6 +87,12 @@ public:
             const qsizetype end = comma < 0 ? m_s.size() : comma;
             f.value = trimmedField(m_s.sliced(m_pos, end - m_pos));
             m_pos = comma < 0 ? m_s.size() : comma + 1;
+            // No host, size or word of these logs holds a bracket: one here is
+            // the rest of an address whose unquoted ">" ended it early.
+            if (f.value.contains('<') || f.value.contains('>')) {
+                m_ambiguous = true;
+                return false;
+            }
             return true;
         }
         const qsizetype first = m_pos;
@@ -211,6 +217,8 @@ LineVerdict parsePositional(QByteArrayView line, MailRecord& record)
                 takeRecipients(f, record);
             else
                 haveAddresses = false;
+        } else if (f.addresses) {
+            return LineVerdict::NotLogLine; // this form has no third address
         } else if (isLabel(f.label, "size")) {
             if (haveSize)
                 return LineVerdict::NotLogLine;

@@ -155,6 +155,8 @@ private slots:
         skipped("unclosed quote in the sender", line("SMTP:", "\"a@b.ru", "c@d.ru"), bad);
         skipped("text after a bracket", line("SMTP:", "a>x", "c@d.ru"), bad);
         skipped("address never closed", "[18/Apr/2006 12:34:56] SMTP: from: <a@b.ru, to: c@d.ru, size: 1", bad);
+        skipped("unquoted > forging a recipient", line("SMTP:", "x>, to: <ceo@firm.ru>, y@evil.com", "b@firm.ru"), bad);
+        skipped("unquoted > forging a bracketed field", line("SMTP:", "x>, to: <ceo@firm.ru>, size: 9, q: <y@evil.com", "b@firm.ru", ""), bad);
         skipped("size given twice", line("SMTP:", "a", "b", ", size: 1, size: 99999999, client-host: 10.0.0.1"), bad);
         skipped("two senders", line("SMTP:", "a>, <x", "b"), bad);
         skipped("dsn marker", line("DSN: ", "a", "b"), pass, MailPassOver::OtherService);
@@ -198,6 +200,8 @@ private slots:
         skipped("recv no recipient", recv("Service: POP3, From: <a@x.ru>, Size: 1"), pass, MailPassOver::NoAddress);
         skipped("recv without a service", recv("From: <a@x.ru>, To: <b@y.ru>, Size: 1"), bad);
         skipped("recv sender given twice", recv("Service: SMTP, From: <a@x.ru>, From: <ceo@firm.ru>, To: <b@y.ru>, Size: 1"), bad);
+        skipped("recv unquoted > forging a recipient", recv("Service: SMTP, From: <x>, To: <ceo@firm.ru>, Q: <y@evil.com>, To: <b@y.ru>, Size: 1"), bad);
+        skipped("recv unquoted > forging a size", recv("Service: SMTP, From: <x>, Size: 99999999, y@evil.com>, To: <b@y.ru>"), bad);
         skipped("recv size given twice", recv("Service: SMTP, From: <a@x.ru>, To: <b@y.ru>, Size: 1, Size: 99999999"), bad);
         skipped("recv unclosed quote", recv("Service: SMTP, From: <\"a@x.ru>, To: <b@y.ru>, Size: 1"), bad);
         skipped("recv size not a number", recv("Service: SMTP, From: <a@x.ru>, To: <b@y.ru>, Size: 1e9"), bad);
