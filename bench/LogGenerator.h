@@ -60,7 +60,10 @@ inline QByteArray logDateTime(const QDateTime& t, char separator)
 // later releases a reception line per message and a delivery line per recipient:
 //   [18/Apr/2006 12:34:56] Recv: Queue-ID: 443c3f0-00000001, Service: SMTP, From: <ivanov@firm.ru>, To: <x@mail.ru>, Size: 2048, Sender-Host: 192.168.0.20
 //   [18/Apr/2006 12:34:56] Sent: Queue-ID: 443c3f0-00000001, Recipient: <x@mail.ru>, Result: delivered, Status: 2.0.0
-enum class MailForm { Positional, Reception };
+enum class MailForm {
+    Positional,
+    Reception,
+};
 
 struct GeneratorOptions {
     std::uint64_t seed = 2006;

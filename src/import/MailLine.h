@@ -28,7 +28,8 @@ struct MailRecord {
     QVarLengthArray<QByteArrayView, 4> recipients;
     qint64 size = 0;     // 0 when the line gives no size
     QByteArrayView host; // the sending host of outgoing mail; empty for incoming
-    MailPassOver passOver = MailPassOver::OtherLine; // set when the verdict is PassOver
+    // Why the line was passed over, when the verdict is PassOver.
+    MailPassOver passOver = MailPassOver::OtherLine;
 };
 
 // The date-time text D (bytes 2 to 21, trimmed) when it converts.
