@@ -183,6 +183,8 @@ private slots:
                                                                << store << 2 << d << QByteArray("a@x.ru") << QByteArrayList{"b@y.ru"} << qint64(77) << none << other;
         QTest::newRow("recv several recipients") << recv("Service: SMTP, From: <a@x.ru>, To: <b@y.ru>, <c@y.ru> <d@z.ru>, Size: 5, Sender-Host: 10.0.0.1")
                                                  << store << 2 << d << QByteArray("a@x.ru") << QByteArrayList{"b@y.ru", "c@y.ru", "d@z.ru"} << qint64(5) << QByteArray("10.0.0.1") << other;
+        QTest::newRow("recv quotes and commas inside brackets") << recv("Service: SMTP, From: <\"o'k, ltd\"@x.ru>, To: <\"a,b\"@y.ru>, <c@y.ru>, Size: 5")
+                                                                << store << 2 << d << QByteArray("\"o'k, ltd\"@x.ru") << QByteArrayList{"\"a,b\"@y.ru", "c@y.ru"} << qint64(5) << none << other;
         QTest::newRow("recv null recipient among others") << recv("Service: SMTP, From: <a@x.ru>, To: <b@y.ru>, <NULL>, <>, Size: 5")
                                                           << store << 2 << d << QByteArray("a@x.ru") << QByteArrayList{"b@y.ru"} << qint64(5) << none << other;
         QTest::newRow("recv forged fields inside a quoted sender") << recv("Service: SMTP, From: <\"x>, To: <ceo@firm.ru>, Size: 99999999, y\"@evil.com>, To: <b@firm.ru>, Size: 10")
