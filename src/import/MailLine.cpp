@@ -1,5 +1,8 @@
 #include "import/MailLine.h"
 
+#include <array>
+#include <cstring>
+
 namespace zarvum {
 
 namespace {
@@ -7,9 +10,27 @@ namespace {
 // The text from the first byte after the marker on.
 constexpr qsizetype kFieldsStart = 28;
 
+// A table: the scanner asks this for every byte of every label.
+constexpr std::array<bool, 256> kLabelChars = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c)
+        t[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    return t;
+}();
+
+// The first c in s from `from` on, or -1; memchr without the generic search
+// that QByteArrayView::indexOf() sets up for every call.
+qsizetype findByte(QByteArrayView s, char c, qsizetype from)
+{
+    if (from >= s.size())
+        return -1;
+    const void* hit = std::memchr(s.data() + from, c, size_t(s.size() - from));
+    return hit ? static_cast<const char*>(hit) - s.data() : -1;
+}
+
 bool isLabelChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    return kLabelChars[static_cast<unsigned char>(c)];
 }
 
 // label equals `lower` in any letter case; `lower` is ASCII lower case.
@@ -32,6 +53,10 @@ bool isLabel(QByteArrayView label, QByteArrayView lower)
 // any byte, ">" and "," included.
 qsizetype addressEnd(QByteArrayView s, qsizetype open)
 {
+    // Most addresses hold no quote: then the first ">" closes them.
+    const qsizetype close = findByte(s, '>', open + 1);
+    if (close < 0 || findByte(s.first(close), '"', open + 1) < 0)
+        return close;
     bool quoted = false;
     for (qsizetype i = open + 1; i < s.size(); ++i) {
         const char c = s[i];
@@ -53,6 +78,8 @@ struct MailField {
     QByteArrayView label; // empty when the field has none
     QByteArrayView value; // a plain value, trimmed; or the bracketed addresses from the first "<" to the last ">"
     bool addresses = false;
+    int addressCount = 0;
+    QByteArrayView firstAddress; // inside its brackets, trimmed
 };
 
 // Walks "Label: value, Label: <address>, <address>, ..." from left to right.
@@ -83,25 +110,28 @@ public:
         }
         f.addresses = m_pos < m_s.size() && m_s[m_pos] == '<';
         if (!f.addresses) {
-            const qsizetype comma = m_s.indexOf(',', m_pos);
+            const qsizetype comma = findByte(m_s, ',', m_pos);
             const qsizetype end = comma < 0 ? m_s.size() : comma;
             f.value = trimmedField(m_s.sliced(m_pos, end - m_pos));
             m_pos = comma < 0 ? m_s.size() : comma + 1;
             // No host, size or word of these logs holds a bracket: one here is
             // the rest of an address whose unquoted ">" ended it early.
-            if (f.value.contains('<') || f.value.contains('>')) {
+            if (findByte(f.value, '<', 0) >= 0 || findByte(f.value, '>', 0) >= 0) {
                 m_ambiguous = true;
                 return false;
             }
             return true;
         }
         const qsizetype first = m_pos;
+        f.addressCount = 0;
         for (;;) {
             const qsizetype close = addressEnd(m_s, m_pos);
             if (close < 0) {
                 m_ambiguous = true;
                 return false;
             }
+            if (f.addressCount++ == 0)
+                f.firstAddress = trimmedField(m_s.sliced(m_pos + 1, close - m_pos - 1));
             f.value = m_s.sliced(first, close + 1 - first);
             m_pos = close + 1;
             skipBlanks(m_pos);
@@ -162,16 +192,17 @@ bool isNoAddress(QByteArrayView a)
 // The sender: exactly one address. False when the field names several.
 bool takeSender(const MailField& f, MailRecord& record)
 {
-    int count = 0;
-    forEachAddress(f.value, [&](QByteArrayView a) {
-        record.sender = a;
-        ++count;
-    });
-    return count == 1;
+    record.sender = f.firstAddress;
+    return f.addressCount == 1;
 }
 
 void takeRecipients(const MailField& f, MailRecord& record)
 {
+    if (f.addressCount == 1) {
+        if (!isNoAddress(f.firstAddress))
+            record.recipients.append(f.firstAddress);
+        return;
+    }
     forEachAddress(f.value, [&](QByteArrayView a) {
         if (!isNoAddress(a))
             record.recipients.append(a);
