@@ -54,12 +54,24 @@ inline QByteArray logDateTime(const QDateTime& t, char separator)
     return QByteArray(buf);
 }
 
+// The two forms of the mail server log. The first 6.x releases write one
+// line per message and recipient:
+//   [18/Apr/2006 12:34:56] SMTP: from: <ivanov@firm.ru>, to: <x@mail.ru>, size: 2048, client-host: 192.168.0.20
+// later releases a reception line per message and a delivery line per recipient:
+//   [18/Apr/2006 12:34:56] Recv: Queue-ID: 443c3f0-00000001, Service: SMTP, From: <ivanov@firm.ru>, To: <x@mail.ru>, Size: 2048, Sender-Host: 192.168.0.20
+//   [18/Apr/2006 12:34:56] Sent: Queue-ID: 443c3f0-00000001, Recipient: <x@mail.ru>, Result: delivered, Status: 2.0.0
+enum class MailForm {
+    Positional,
+    Reception,
+};
+
 struct GeneratorOptions {
     std::uint64_t seed = 2006;
     QDateTime start = QDateTime(QDate(2006, 1, 9), QTime(8, 0), Qt::UTC);
     int months = 5; // the lines spread over about this many months
     int users = 0;  // fewer people than the whole office (0: all 50), for small samples
     int sites = 0;  // fewer sites than all 2000 (0: all)
+    MailForm mailForm = MailForm::Positional;
 };
 
 // The people and machines of the office, shared by both logs.
@@ -172,46 +184,96 @@ private:
     double m_stepSeconds;
 };
 
-// Lines of the mail server log in its positional form:
-//   [18/Apr/2006 12:34:56] SMTP: from: <ivanov@firm.ru>, to: <x@mail.ru>, size: 2048, client-host: 192.168.0.20
-// with a few lines of other services (DSN:, List:) mixed in.
+// Messages of the office's mail: mostly incoming (POP3) and outgoing (SMTP,
+// some from webmail, some to several recipients), with a few messages of other
+// services (DSN, List) mixed in. The same seed gives the same messages in
+// either form, so reports over the two logs must be equal.
 class MailLogGenerator {
 public:
-    MailLogGenerator(qint64 lines, const GeneratorOptions& options = {})
-        : m_random(options.seed ^ 0x6d61696cull), m_office(m_random, options), m_time(options.start),
-          m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(lines, 1))))
+    MailLogGenerator(qint64 messages, const GeneratorOptions& options = {})
+        : m_random(options.seed ^ 0x6d61696cull), m_extra(options.seed ^ 0x7265637670ull), m_office(m_random, options), m_time(options.start),
+          m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(messages, 1)))), m_form(options.mailForm)
     {
     }
 
+    // Every line of the next message, each ended by CR LF.
     QByteArray nextLine()
     {
         m_time = m_time.addMSecs(qint64(m_stepSeconds * 2000 * m_random.unit()));
-        QByteArray line = "[" + logDateTime(m_time, ' ') + "] ";
+        const QByteArray head = "[" + logDateTime(m_time, ' ') + "] ";
         const int kind = m_random.below(100);
         const QByteArray local = m_office.users[m_random.below(m_office.users.size())] + "@firm.ru";
-        const QByteArray remote = "contact" + QByteArray::number(m_random.skewed(500)) + "@" + m_office.sites[m_random.skewed(m_office.sites.size())];
+        const QByteArray remote = remoteAddress(m_random);
         const QByteArray size = QByteArray::number(qint64(std::exp(6.0 + m_random.unit() * 10.0)));
+        // What the first form does not show comes from a stream of its own, so
+        // the first form's lines stay those of one recipient per message.
+        const int extra = m_extra.below(100);
+        const bool webmail = extra < 20;
+        QList<QByteArray> recipients{remote};
+        if (kind >= 45 && kind < 94 && extra >= 85)
+            for (int i = extra < 95 ? 1 : 2; i > 0; --i)
+                recipients.append(remoteAddress(m_extra));
+        const QByteArray queue = QByteArray::number(m_time.toSecsSinceEpoch(), 16) + "-" + QByteArray::number(++m_queue, 16).rightJustified(8, '0');
+
+        QByteArray out;
         if (kind < 45) {
-            line += "POP3: from: <" + remote + ">, to: <" + local + ">, size: " + size + ", client-host: mail.firm.ru";
+            if (m_form == MailForm::Positional) {
+                out += head + "POP3: from: <" + remote + ">, to: <" + local + ">, size: " + size + ", client-host: mail.firm.ru\r\n";
+            } else {
+                out += head + "Recv: Queue-ID: " + queue + ", Service: POP3, From: <" + remote + ">, To: <" + local + ">, Size: " + size + "\r\n";
+                out += sent(head, queue, local);
+            }
         } else if (kind < 94) {
-            line += "SMTP: from: <" + local + ">, to: <" + remote + ">, size: " + size + ", client-host: " + m_office.clients[m_random.below(m_office.clients.size())];
+            const QByteArray& client = m_office.clients[m_random.below(m_office.clients.size())];
+            if (m_form == MailForm::Positional) {
+                for (const QByteArray& to : recipients)
+                    out += head + "SMTP: from: <" + local + ">, to: <" + to + ">, size: " + size + ", client-host: " + client + "\r\n";
+            } else {
+                out += head + "Recv: Queue-ID: " + queue + (webmail ? ", Service: HTTP" : ", Service: SMTP") + ", From: <" + local + ">, To: <" + recipients.join(">, <") + ">, Size: " + size;
+                if (extra % 2 == 0)
+                    out += ", User: " + local;
+                out += ", Sender-Host: " + client;
+                if (extra % 3 == 0)
+                    out += ", SSL: yes";
+                out += "\r\n";
+                for (const QByteArray& to : recipients)
+                    out += sent(head, queue, to);
+            }
         } else if (kind < 97) {
-            line += "DSN:  from: <" + remote + ">, to: <" + local + ">, status: delivered";
+            if (m_form == MailForm::Positional)
+                out += head + "DSN:  from: <" + remote + ">, to: <" + local + ">, status: delivered\r\n";
+            else
+                out += head + "Recv: Queue-ID: " + queue + ", Service: DSN, From: <>, To: <" + local + ">, Size: " + size + ", Report: failed\r\n";
         } else {
-            line += "List: from: <" + local + ">, to: <staff@firm.ru>, size: " + size;
+            if (m_form == MailForm::Positional)
+                out += head + "List: from: <" + local + ">, to: <staff@firm.ru>, size: " + size + "\r\n";
+            else
+                out += head + "Recv: Queue-ID: " + queue + ", Service: List, From: <" + local + ">, To: <staff@firm.ru>, Size: " + size + "\r\n";
         }
-        line += "\r\n";
-        return line;
+        return out;
     }
 
 private:
+    QByteArray remoteAddress(Random& random)
+    {
+        return "contact" + QByteArray::number(random.skewed(500)) + "@" + m_office.sites[random.skewed(m_office.sites.size())];
+    }
+    static QByteArray sent(const QByteArray& head, const QByteArray& queue, const QByteArray& to)
+    {
+        return head + "Sent: Queue-ID: " + queue + ", Recipient: <" + to + ">, Result: delivered, Status: 2.0.0\r\n";
+    }
+
     Random m_random;
+    Random m_extra;
     Office m_office;
     QDateTime m_time;
     double m_stepSeconds;
+    MailForm m_form;
+    qint64 m_queue = 0;
 };
 
-// Writes a generated log of `lines` lines to path, a megabyte at a time.
+// Writes a generated log of `lines` lines (of the mail log: messages) to path,
+// a megabyte at a time.
 // Returns false, with the reason in *error, when the file cannot be written.
 template <typename Generator>
 bool writeGeneratedLog(const QString& path, qint64 lines, const GeneratorOptions& options, QString* error = nullptr)

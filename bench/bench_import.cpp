@@ -5,7 +5,8 @@
 // the same run, through a bare reference loader (sqlite3 C API, one prepared
 // insert, one transaction, the same columns, no checks). Prints lines per
 // second of both, their ratio and the memory of the process during the import;
-// then the lines per second of a mail log of N lines through runImport.
+// then the lines per second of a mail log of N messages through runImport, in
+// each of its two forms.
 #include "LogGenerator.h"
 
 #include "import/LogImport.h"
@@ -187,17 +188,41 @@ int main(int argc, char** argv)
     std::printf("memory: RSS before import %.1f MB, at 25/50/75/100%% of the file %s MB, max during import %.1f MB, peak of the process %.1f MB\n",
                 double(rssBefore) / 1024.0, qPrintable(quarters.join('/')), double(rssMax) / 1024.0, double(procStatusKb("VmHWM:")) / 1024.0);
 
-    // The mail log through the same engine, for comparison (no bare loader).
-    const QString mailPath = dir + "/bench-mail.log";
-    if (!writeGeneratedLog<MailLogGenerator>(mailPath, lines, {}))
-        qFatal("cannot write %s", qPrintable(mailPath));
-    options.kind = LogKind::Mail;
-    options.path = mailPath;
-    timer.restart();
-    const ImportSummary mail = runImport(db, iniPath, options);
-    const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("runImport, mail log: %lld lines (%lld stored, %lld passed over) in %.2f s = %.0f lines/s\n", static_cast<long long>(mail.linesRead),
-                static_cast<long long>(mail.stored), static_cast<long long>(mail.linesRead - mail.stored - mail.skipped), mailSeconds,
-                double(mail.linesRead) / mailSeconds);
+    // The mail log through the same engine, the same messages in each of its
+    // two forms, each form into a fresh database, best of two alternating
+    // rounds (no bare loader).
+    const MailForm forms[] = {MailForm::Positional, MailForm::Reception};
+    const char* const formNames[] = {"first form (SMTP:/POP3:)", "later form (Recv:/Sent:)"};
+    double bestRate[2] = {0, 0};
+    double bestRowRate[2] = {0, 0};
+    for (int round = 0; round < 2; ++round) {
+        for (int f = 0; f < 2; ++f) {
+            GeneratorOptions mailOptions;
+            mailOptions.mailForm = forms[f];
+            const QString mailPath = dir + "/bench-mail.log";
+            if (!writeGeneratedLog<MailLogGenerator>(mailPath, lines, mailOptions))
+                qFatal("cannot write %s", qPrintable(mailPath));
+            const QString mailDbPath = dir + "/bench-mail.mdb";
+            QFile::remove(mailDbPath);
+            QFile::remove(iniPath);
+            Database mailDb(mailDbPath);
+            mailDb.ensureOpen();
+            options.kind = LogKind::Mail;
+            options.path = mailPath;
+            timer.restart();
+            const ImportSummary mail = runImport(mailDb, iniPath, options);
+            const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
+            const double mailRate = double(mail.linesRead) / mailSeconds;
+            const qint64 rows = mail.stored + mail.extraRows;
+            bestRate[f] = qMax(bestRate[f], mailRate);
+            bestRowRate[f] = qMax(bestRowRate[f], double(rows) / mailSeconds);
+            std::printf("runImport, mail log, %s: %lld messages, %lld lines (%lld rows stored, %lld lines passed over) in %.2f s = %.0f lines/s, %.0f rows/s\n",
+                        formNames[f], static_cast<long long>(lines), static_cast<long long>(mail.linesRead), static_cast<long long>(rows),
+                        static_cast<long long>(mail.passedOverDelivery + mail.passedOverServices + mail.passedOverNoAddress + mail.passedOverOther), mailSeconds, mailRate,
+                        double(rows) / mailSeconds);
+        }
+    }
+    std::printf("mail, later form / first form (best of two): %.2f of the lines per second, %.2f of the rows (messages and recipients) per second\n",
+                bestRate[1] / bestRate[0], bestRowRate[1] / bestRowRate[0]);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Writes synthetic logs: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S]
 //                        [--months M] [--users U] [--sites S] [--start DD.MM.YYYY]
+//                        [--mail-form positional|recv]
 #include "LogGenerator.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <type_traits>
 
 using namespace zarvum::bench;
 
@@ -21,7 +23,8 @@ bool writeLog(const QString& path, qint64 lines, const GeneratorOptions& options
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }
-    std::printf("%s: %lld lines, %lld bytes\n", qPrintable(path), static_cast<long long>(lines), static_cast<long long>(QFileInfo(path).size()));
+    std::printf("%s: %lld %s, %lld bytes\n", qPrintable(path), static_cast<long long>(lines), std::is_same_v<Generator, MailLogGenerator> ? "messages" : "lines",
+                static_cast<long long>(QFileInfo(path).size()));
     return true;
 }
 
@@ -53,13 +56,15 @@ int main(int argc, char** argv)
             options.start = QDateTime(QDate::fromString(value, "dd.MM.yyyy"), QTime(8, 0), Qt::UTC), ++i;
         else if (a == "--seed")
             options.seed = value.toULongLong(), ++i;
+        else if (a == "--mail-form" && (value == "positional" || value == "recv"))
+            options.mailForm = value == "recv" ? MailForm::Reception : MailForm::Positional, ++i;
         else {
-            std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY]\n");
+            std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY] [--mail-form positional|recv]\n");
             return 2;
         }
     }
     if (http.isEmpty() && mail.isEmpty()) {
-        std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY]\n");
+        std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY] [--mail-form positional|recv]\n");
         return 2;
     }
     if (!http.isEmpty() && !writeLog<HttpLogGenerator>(http, lines, options))

@@ -291,6 +291,8 @@ int runImport(const Options& o)
                      .arg(s.predecessorPath)
                      .arg(s.predecessorStored);
     out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(s.stored).arg(s.skipped).arg(s.endTime);
+    if (const QString details = zarvum::importDetailsText(s); !details.isEmpty())
+        out() << details << '\n';
     out().flush();
     if (!s.settingsError.isEmpty()) {
         err() << QStringLiteral("zarvum-cli: %1\n").arg(s.settingsError);

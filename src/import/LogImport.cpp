@@ -102,6 +102,15 @@ public:
     // Parses the line and, for a line to store, binds its values and gives its
     // date-time text and value.
     virtual LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) = 0;
+    // After a stored row: binds the next row of the same line and says so, or
+    // says there is none (one line of the mail log may name several recipients).
+    virtual bool bindNextRow(BulkInsert&) { return false; }
+    // Counts, by kind, the line that parseAndBind() just passed over; true
+    // when it is a message line of this log all the same (a POP3 or SMTP line
+    // without sender or recipient), so that a file of such lines is not taken
+    // for another file. A file of nothing but delivery or service lines holds
+    // no message and is not taken for a mail log.
+    virtual bool countPassOver(ImportSummary&) const { return false; }
 };
 
 // The part both logs share: a line is parsed into its record and, when it is
@@ -170,10 +179,41 @@ protected:
         insert.bindText(3, m_days.datka());
         insert.bindInt64(4, m_days.udatka());
         m_encoder.bind(insert, 5, m_record.sender);
-        m_encoder.bind(insert, 6, m_record.recipient);
+        m_encoder.bind(insert, 6, m_record.recipients.first());
         insert.bindInt64(7, m_record.size);
         m_encoder.bind(insert, 8, m_record.host);
+        m_nextRecipient = 1;
     }
+
+public:
+    bool bindNextRow(BulkInsert& insert) override
+    {
+        if (m_nextRecipient >= m_record.recipients.size())
+            return false;
+        m_encoder.bind(insert, 6, m_record.recipients[m_nextRecipient++]);
+        return true;
+    }
+    bool countPassOver(ImportSummary& summary) const override
+    {
+        switch (m_record.passOver) {
+        case MailPassOver::Delivery:
+            ++summary.passedOverDelivery;
+            return false;
+        case MailPassOver::OtherService:
+            ++summary.passedOverServices;
+            return false;
+        case MailPassOver::NoAddress:
+            ++summary.passedOverNoAddress;
+            return true;
+        case MailPassOver::OtherLine:
+            ++summary.passedOverOther;
+            return false;
+        }
+        return false;
+    }
+
+private:
+    qsizetype m_nextRecipient = 0;
 };
 
 std::unique_ptr<Grammar> grammarFor(LogKind kind)
@@ -325,7 +365,18 @@ struct FileRun {
     qint64 endOffset = 0;    // after the last complete line
     bool sawLogLine = false; // any line of the file is a line of this log
     TimeState time;
+    ImportSummary byKind; // only its rows of further recipients and lines passed over by kind
 };
+
+// Adds the rows of further recipients and the lines passed over by kind.
+void addByKind(ImportSummary& to, const ImportSummary& from)
+{
+    to.extraRows += from.extraRows;
+    to.passedOverDelivery += from.passedOverDelivery;
+    to.passedOverServices += from.passedOverServices;
+    to.passedOverNoAddress += from.passedOverNoAddress;
+    to.passedOverOther += from.passedOverOther;
+}
 
 // Reads the lines of the file (up to stopAt, when that is not -1) and stores
 // those the plan takes as new; countOnly binds and counts them without storing.
@@ -374,8 +425,13 @@ FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, cons
             if (!isNew)
                 break;
             try {
-                if (!countOnly)
+                if (!countOnly) {
                     insert.insert();
+                    while (grammar.bindNextRow(insert)) {
+                        insert.insert();
+                        ++run.byKind.extraRows;
+                    }
+                }
             } catch (const Error& e) {
                 throw Error(QStringLiteral("Строка %1: %2").arg(line.number).arg(e.message()));
             }
@@ -385,6 +441,10 @@ FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, cons
             break;
         }
         case LineVerdict::PassOver:
+            if (plan.kind == ResumePlan::AfterInstant && line.endOffset <= plan.offset)
+                break;
+            if (grammar.countPassOver(run.byKind))
+                run.sawLogLine = true;
             break;
         case LineVerdict::NotLogLine:
             if (plan.kind == ResumePlan::AfterInstant && line.endOffset <= plan.offset)
@@ -627,6 +687,7 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
                     summary.stored += tail.stored;
                     summary.skipped += tail.skipped;
                     summary.linesRead += tail.linesRead;
+                    addByKind(summary, tail.byKind);
                     break;
                 }
             }
@@ -644,6 +705,7 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
         summary.stored += run.stored;
         summary.skipped += run.skipped;
         summary.firstSkippedLines = run.firstSkippedLines;
+        addByKind(summary, run.byKind);
 
         // A file read from its start in which no line is a line of this log
         // is another file chosen by mistake: nothing of it is kept.
@@ -690,6 +752,25 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
     return summary;
 }
 
+QString importDetailsText(const ImportSummary& summary)
+{
+    QStringList lines;
+    if (summary.extraRows > 0)
+        lines.append(QStringLiteral("Письма нескольким получателям: добавлено записей по дополнительным получателям — %1").arg(summary.extraRows));
+    QStringList kinds;
+    auto add = [&](qint64 n, const QString& what) {
+        if (n > 0)
+            kinds.append(QStringLiteral("%1 — %2").arg(what).arg(n));
+    };
+    add(summary.passedOverDelivery, QStringLiteral("строки доставки (Sent:)"));
+    add(summary.passedOverServices, QStringLiteral("служебные письма (DSN, List и другие службы)"));
+    add(summary.passedOverNoAddress, QStringLiteral("без отправителя или получателя"));
+    add(summary.passedOverOther, QStringLiteral("прочие строки"));
+    if (!kinds.isEmpty())
+        lines.append(QStringLiteral("Не учитываются в отчётах: %1").arg(kinds.join(QStringLiteral(", "))));
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString importSummaryMessage(const ImportSummary& summary)
 {
     QString text = QStringLiteral("Загружено строк: %1, пропущено: %2").arg(summary.stored).arg(summary.skipped);
@@ -705,6 +786,9 @@ QString importSummaryMessage(const ImportSummary& summary)
         if (summary.skipped > summary.firstSkippedLines.size())
             text += QStringLiteral(" и другие");
     }
+    const QString details = importDetailsText(summary);
+    if (!details.isEmpty())
+        text += QLatin1Char('\n') + details;
     return text;
 }
 

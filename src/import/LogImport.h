@@ -35,7 +35,8 @@ struct ImportOptions {
 
 struct ImportSummary {
     qint64 linesRead = 0;
-    qint64 stored = 0;
+    qint64 stored = 0;               // lines stored
+    qint64 extraRows = 0;            // rows beyond one per stored line: a mail line naming several recipients
     qint64 skipped = 0;              // lines that are not log lines
     QList<qint64> firstSkippedLines; // 1-based line numbers, the first few
     QString endTime;                 // the date-time text of the latest stored line
@@ -45,6 +46,12 @@ struct ImportSummary {
     // Not empty when the rows are committed but the settings file (the
     // mirror of the resume state) could not be written.
     QString settingsError;
+    // Lines of the mail log passed over by design, by kind: a message counts
+    // once, at its reception.
+    qint64 passedOverDelivery = 0;  // "Sent:" lines
+    qint64 passedOverServices = 0;  // DSN, List and other services
+    qint64 passedOverNoAddress = 0; // no sender or recipient
+    qint64 passedOverOther = 0;     // other markers, empty lines
 };
 
 // What the database already holds of a file: found when its head matches an
@@ -85,8 +92,13 @@ QString alreadyLoadedText(const PreviousImport& previous);
 QString alreadyLoadedQuestion(const PreviousImport& previous);
 
 // The message shown at the end of an import: lines stored, lines skipped and
-// the numbers of the first skipped lines.
+// the numbers of the first skipped lines, then importDetailsText().
 QString importSummaryMessage(const ImportSummary& summary);
+
+// What else a user needs to tie the lines of the file to the rows: the extra
+// rows of mail lines naming several recipients, and the lines passed over by
+// kind; one line each, empty when there is neither.
+QString importDetailsText(const ImportSummary& summary);
 
 // Empties the table of the log and its ledger records in one transaction,
 // then resets its resume keys (position "0", the empty time stamp, no byte

@@ -171,6 +171,20 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("elsewhere/zedezi.mdb")));
     }
 
+    void mailImportSaysWhatWasPassedOver()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "mail.log",
+                                            "[18/Apr/2006 12:00:01] Recv: Queue-ID: 1-1, Service: SMTP, From: <a@x.ru>, To: <b@y.ru>, <c@y.ru>, Size: 10, Sender-Host: 10.0.0.1\n"
+                                            "[18/Apr/2006 12:00:02] Sent: Queue-ID: 1-1, Recipient: <b@y.ru>, Result: delivered, Status: 2.0.0\n"
+                                            "[18/Apr/2006 12:00:02] Sent: Queue-ID: 1-1, Recipient: <c@y.ru>, Result: delivered, Status: 2.0.0\n");
+        const Run r = runCli(dir, {"import", "mail", log, "--no-resume"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("Загружено строк: 1; пропущено: 0; последняя запись: 18/Apr/2006 12:00:01\n"
+                                       "Письма нескольким получателям: добавлено записей по дополнительным получателям — 1\n"
+                                       "Не учитываются в отчётах: строки доставки (Sent:) — 2\n"));
+    }
+
     void progressLineOnlyOnATerminal()
     {
         QTemporaryDir dir;

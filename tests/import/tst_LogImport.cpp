@@ -591,7 +591,9 @@ private slots:
         // interest, not faults: only a bad date is counted.
         QTest::newRow("mail") << LogKind::Mail
                               << (mail + "[18/Apr/2006 12:00:01] DSN:  from: <a>, to: <b>, size: 1\n" + QByteArray(mail).replace("<a>", "<NULL>") + "\n" + QByteArray(mail).replace("18/Apr", "31/Apr"))
-                              << qint64(1) << QStringLiteral("Загружено строк: 1, пропущено: 1\nНомера пропущенных строк: 5");
+                              << qint64(1)
+                              << QStringLiteral("Загружено строк: 1, пропущено: 1\nНомера пропущенных строк: 5\nНе учитываются в отчётах: служебные письма (DSN, List и другие службы) — 1, "
+                                                "без отправителя или получателя — 1, прочие строки — 1");
         QTest::newRow("nothing skipped") << LogKind::Web << web << qint64(1) << QStringLiteral("Загружено строк: 1, пропущено: 0");
         QTest::newRow("many skipped") << LogKind::Web << (web + QByteArray("x\n").repeated(12)) << qint64(1)
                                       << QStringLiteral("Загружено строк: 1, пропущено: 12\nНомера пропущенных строк: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 и другие");
@@ -723,6 +725,49 @@ private slots:
             QVERIFY2(e.message().contains(path), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("Нет доступа")), qPrintable(e.message()));
         }
+    }
+
+    // An upgraded server changes form in the middle of a log: both forms are
+    // read, a reception naming several recipients gives a row for each, and the
+    // delivery lines and other services are only counted.
+    void mailFormsMixed_data()
+    {
+        QTest::addColumn<ResumeMethod>("method");
+        QTest::newRow("offset") << ResumeMethod::Offset;
+        QTest::newRow("time") << ResumeMethod::Time;
+    }
+    void mailFormsMixed()
+    {
+        QFETCH(ResumeMethod, method);
+        const QByteArray before = "[18/Apr/2006 12:00:01] SMTP: from: <a@office.ru>, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\n"
+                                  "[18/Apr/2006 12:00:02] POP3: from: <x@y.ru>, to: <a@office.ru>, size: 200, client-host: pop.y.ru\n";
+        const QByteArray after = "[18/Apr/2006 12:00:03] Recv: Queue-ID: 1-1, Service: SMTP, From: <b@office.ru>, To: <p@q.ru>, <r@q.ru>, Size: 300, User: b@office.ru, Sender-Host: 2001:db8::7, SSL: yes\n"
+                                 "[18/Apr/2006 12:00:04] Sent: Queue-ID: 1-1, Recipient: <p@q.ru>, Result: delivered, Status: 2.0.0\n"
+                                 "[18/Apr/2006 12:00:04] Sent: Queue-ID: 1-1, Recipient: <r@q.ru>, Result: delivered, Status: 2.0.0\n"
+                                 "[18/Apr/2006 12:00:05] Recv: Queue-ID: 1-2, Service: POP3, From: <n@shop.ru>, To: <a@office.ru>, Size: 400\n"
+                                 "[18/Apr/2006 12:00:06] Recv: Queue-ID: 1-3, Service: DSN, From: <>, To: <b@office.ru>, Size: 50, Report: failed\n"
+                                 "[18/Apr/2006 12:00:07] Recv: Queue-ID: 1-4, Service: SMTP, From: <\"x>, To: <ceo@office.ru>, Size: 9\"@evil.ru>, To: <c@q.ru>, Size: 1\n";
+        Fixture f;
+        f.writeLog(before);
+        QCOMPARE(f.import(LogKind::Mail, method, true).stored, 2);
+        f.writeLog(before + after);
+        const ImportSummary s = f.import(LogKind::Mail, method, true);
+        QCOMPARE(s.linesRead, 8);
+        QCOMPARE(s.stored, 3);
+        QCOMPARE(s.extraRows, 1);
+        QCOMPARE(s.passedOverDelivery, 2);
+        QCOMPARE(s.passedOverServices, 1);
+        QCOMPARE(importSummaryMessage(s), QStringLiteral("Загружено строк: 3, пропущено: 0\n"
+                                                         "Письма нескольким получателям: добавлено записей по дополнительным получателям — 1\n"
+                                                         "Не учитываются в отчётах: строки доставки (Sent:) — 2, служебные письма (DSN, List и другие службы) — 1"));
+
+        QStringList rows;
+        RowSet r = f.db.select(QStringLiteral("SELECT tip, FromMail, ToMail, SizeMail, IpComp FROM mail ORDER BY datatimes, ToMail"));
+        while (r.next())
+            rows.append(QStringList{r.text("tip"), r.text("FromMail"), r.text("ToMail"), r.text("SizeMail"), r.text("IpComp")}.join('|'));
+        QCOMPARE(rows, QStringList({"2|a@office.ru|x@y.ru|100|10.0.0.1", "1|x@y.ru|a@office.ru|200|", "2|b@office.ru|p@q.ru|300|2001:db8::7",
+                                    "2|b@office.ru|r@q.ru|300|2001:db8::7", "1|n@shop.ru|a@office.ru|400|",
+                                    "2|\"x>, To: <ceo@office.ru>, Size: 9\"@evil.ru|c@q.ru|1|"}));
     }
 
     void clearLogResetsOneLog()
