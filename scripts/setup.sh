@@ -13,6 +13,9 @@ packages=(
     fonts-dejavu-core
     xvfb xauth
     poppler-utils
+    # the PostgreSQL engine: Qt's driver, libpq for COPY and streaming, and a
+    # server for the tests (pg_virtualenv comes with postgresql-common)
+    libqt6sql6-psql libpq-dev postgresql postgresql-common
 )
 
 missing=()
