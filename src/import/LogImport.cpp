@@ -332,6 +332,7 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
     LogLine line;
     db.beginTransaction();
     try {
+        db.lockLog(grammar->tableName());
         BulkInsert insert(db, grammar->insertStatement());
         QByteArrayView stampText;
         LogDateTime when;

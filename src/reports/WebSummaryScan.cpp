@@ -104,7 +104,7 @@ bool passes(Database& db, const QString& column, const QVariant& value, const Sq
 {
     if (filter.sql.isEmpty())
         return true;
-    RowSet rows = db.select(QLatin1String("SELECT 1 AS ok FROM (SELECT ? AS ") + column + QLatin1String(")") + filter.whereClause(),
+    RowSet rows = db.select(QLatin1String("SELECT 1 AS ok FROM (SELECT ? AS ") + column + QLatin1String(") AS one") + filter.whereClause(),
                             QVariantList{value} + filter.binds);
     return rows.next();
 }
