@@ -1,6 +1,8 @@
 #include "app/TForm1.h"
 #include "app/UserDialogs.h"
 #include "common/ProgramLocale.h"
+#include "settings/IniFile.h"
+#include "store/Database.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,10 +21,12 @@ int main(int argc, char** argv)
     if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
 
-    // The settings file lives beside the program, the log database in the
-    // folder the program is started from.
+    // The settings file lives beside the program. Its Database key names the
+    // log database: a file in the folder the program is started from
+    // (zedezi.mdb unless it says otherwise) or a PostgreSQL server.
     const QString iniPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kerio.ini"));
-    const QString databasePath = QDir::current().filePath(QStringLiteral("zedezi.mdb"));
+    const QString databasePath =
+        zarvum::Database::locationFromSetting(zarvum::ReadIniString(iniPath, QStringLiteral("setup"), QStringLiteral("Database")));
 
     zarvum::MessageBoxDialogs dialogs;
     zarvum::TForm1 window(iniPath, databasePath, &dialogs);
