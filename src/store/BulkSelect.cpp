@@ -42,27 +42,6 @@ constexpr int kBlockRows = 20000;
 // Type numbers of the server's catalogue (pg_type.h is a server header).
 constexpr unsigned kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kBytea = 17;
 
-// "?" placeholders as $1, $2 ... (outside quoted texts and names).
-QByteArray numberedPlaceholders(const QString& sql)
-{
-    QByteArray out;
-    int n = 0;
-    char quote = 0;
-    for (const char c : sql.toUtf8()) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '?') {
-            out += '$' + QByteArray::number(++n);
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 BulkSelect::BulkSelect(Database& db, const QString& sql, const QVariantList& binds) : m_db(db), m_fileName(db.displayName())
@@ -126,35 +105,10 @@ void BulkSelect::openCursor(const QString& sql, const QVariantList& binds)
         m_ownTransaction = true;
     }
 
-    std::vector<QByteArray> values;
-    values.reserve(size_t(binds.size()));
     std::vector<const char*> pointers;
-    for (const QVariant& v : binds) {
-        if (v.isNull()) {
-            values.emplace_back();
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::Long:
-                values.push_back(QByteArray::number(v.toLongLong()));
-                break;
-            case QMetaType::Bool:
-                values.push_back(v.toBool() ? "1" : "0");
-                break;
-            case QMetaType::Double:
-                values.push_back(QByteArray::number(v.toDouble(), 'g', 17));
-                break;
-            default:
-                values.push_back(v.toString().toUtf8());
-                break;
-            }
-        }
-        pointers.push_back(v.isNull() ? nullptr : values.back().constData());
-    }
+    const std::vector<QByteArray> values = Database::serverValues(binds, pointers);
     m_cursor = "zarvum_scan_" + QByteArray::number(s_cursorCounter.fetchAndAddRelaxed(1));
-    const QByteArray statement = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + numberedPlaceholders(m_db.dialect(sql));
+    const QByteArray statement = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_db.serverText(sql);
     PGresult* result = PQexecParams(m_conn, statement.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QString message = QString::fromUtf8(PQresultErrorMessage(result));

@@ -17,6 +17,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace zarvum {
 
 namespace {
@@ -48,14 +50,15 @@ const char* const kServerSchema[] = {
     " ToMail text COLLATE \"C\", SizeMail bigint, IpComp text COLLATE \"C\", Kolvo bigint NOT NULL DEFAULT 1)",
     // Day(), Month(), Year(): as on SQLite, a part is read when the text is
     // ten characters with dots at the third and sixth and the part's own
-    // characters are digits; anything else gives NULL.
-    "CREATE OR REPLACE FUNCTION day(text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS"
+    // characters are digits; anything else (NULL too) gives NULL. Not STRICT,
+    // so that the server inlines them into the statements.
+    "CREATE OR REPLACE FUNCTION day(text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS"
     " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = '.'"
     " AND substr($1, 1, 2) ~ '^[0-9]+$' THEN substr($1, 1, 2)::integer END$$",
-    "CREATE OR REPLACE FUNCTION month(text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS"
+    "CREATE OR REPLACE FUNCTION month(text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS"
     " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = '.'"
     " AND substr($1, 4, 2) ~ '^[0-9]+$' THEN substr($1, 4, 2)::integer END$$",
-    "CREATE OR REPLACE FUNCTION year(text) RETURNS integer LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS"
+    "CREATE OR REPLACE FUNCTION year(text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS"
     " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = '.'"
     " AND substr($1, 7, 4) ~ '^[0-9]+$' THEN substr($1, 7, 4)::integer END$$",
 };
@@ -66,6 +69,9 @@ const char kServerSchemaPresent[] =
     "SELECT to_regclass('http') IS NOT NULL AND to_regclass('mail') IS NOT NULL"
     " AND to_regprocedure('day(text)') IS NOT NULL AND to_regprocedure('month(text)') IS NOT NULL"
     " AND to_regprocedure('year(text)') IS NOT NULL AND to_regprocedure('zfold(text)') IS NOT NULL";
+
+// Type numbers of the server's catalogue (pg_type.h is a server header).
+constexpr unsigned kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701;
 
 // Advisory lock keys of this program: the first half of every two-key lock.
 constexpr int kLockSpace = 0x7a61; // "za"
@@ -90,24 +96,87 @@ bool isPlainOptionValue(const QString& value)
 // ---- RowSet ----------------------------------------------------------------
 
 RowSet::RowSet(QSqlQuery&& query) : m_query(std::move(query)) {}
-RowSet::RowSet(RowSet&&) noexcept = default;
-RowSet& RowSet::operator=(RowSet&&) noexcept = default;
-RowSet::~RowSet() = default;
+RowSet::RowSet(pg_result* result) : m_result(result) {}
+RowSet::RowSet(RowSet&& other) noexcept
+    : m_query(std::move(other.m_query)), m_result(std::exchange(other.m_result, nullptr)), m_row(other.m_row)
+{
+}
+RowSet& RowSet::operator=(RowSet&& other) noexcept
+{
+    if (this != &other) {
+        PQclear(m_result);
+        m_query = std::move(other.m_query);
+        m_result = std::exchange(other.m_result, nullptr);
+        m_row = other.m_row;
+    }
+    return *this;
+}
+RowSet::~RowSet()
+{
+    PQclear(m_result);
+}
 
-bool RowSet::next() { return m_query.next(); }
+bool RowSet::next()
+{
+    if (m_result) {
+        if (m_row + 1 >= PQntuples(m_result))
+            return false;
+        ++m_row;
+        return true;
+    }
+    return m_query.next();
+}
 
 int RowSet::indexOf(const QString& name) const
 {
-    // QSqlRecord::indexOf tries the exact name first, then ignores case.
-    const int i = m_query.record().indexOf(name);
+    int i = -1;
+    if (m_result) {
+        // The server gives unquoted names in lower case; compare as Qt does.
+        for (int c = 0; c < PQnfields(m_result) && i < 0; ++c) {
+            if (name.compare(QString::fromUtf8(PQfname(m_result, c)), Qt::CaseInsensitive) == 0)
+                i = c;
+        }
+    } else {
+        // QSqlRecord::indexOf tries the exact name first, then ignores case.
+        i = m_query.record().indexOf(name);
+    }
     if (i < 0)
         throw Error(QStringLiteral("Поле «%1» не найдено в результате запроса").arg(name));
     return i;
 }
 
-QVariant RowSet::value(const QString& name) const { return m_query.value(indexOf(name)); }
+QVariant RowSet::value(const QString& name) const
+{
+    if (!m_result)
+        return m_query.value(indexOf(name));
+    const int c = indexOf(name);
+    if (m_row < 0 || m_row >= PQntuples(m_result) || PQgetisnull(m_result, m_row, c))
+        return QVariant();
+    const char* text = PQgetvalue(m_result, m_row, c);
+    // The types Qt's own driver gives; numeric (sums of bigint) as exact text.
+    switch (PQftype(m_result, c)) {
+    case kInt8:
+        return QVariant(QByteArray(text).toLongLong());
+    case kInt2:
+    case kInt4:
+        return QVariant(QByteArray(text).toInt());
+    case kFloat4:
+    case kFloat8:
+        return QVariant(QByteArray(text).toDouble());
+    case kBool:
+        return QVariant(text[0] == 't');
+    default:
+        return QVariant(QString::fromUtf8(text, PQgetlength(m_result, m_row, c)));
+    }
+}
 
-bool RowSet::isNull(const QString& name) const { return m_query.isNull(indexOf(name)); }
+bool RowSet::isNull(const QString& name) const
+{
+    if (!m_result)
+        return m_query.isNull(indexOf(name));
+    const int c = indexOf(name);
+    return m_row < 0 || m_row >= PQntuples(m_result) || PQgetisnull(m_result, m_row, c);
+}
 
 QString RowSet::text(const QString& name) const
 {
@@ -398,10 +467,92 @@ QSqlQuery Database::prepared(const QString& sql, const QVariantList& binds)
     return q;
 }
 
-RowSet Database::select(const QString& sql, const QVariantList& binds) { return RowSet(prepared(sql, binds)); }
+QByteArray Database::serverText(const QString& sql) const
+{
+    QByteArray out;
+    int n = 0;
+    char quote = 0;
+    for (const char c : dialect(sql).toUtf8()) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?') {
+            out += '$' + QByteArray::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::vector<QByteArray> Database::serverValues(const QVariantList& binds, std::vector<const char*>& pointers)
+{
+    std::vector<QByteArray> values;
+    values.reserve(size_t(binds.size()));
+    pointers.clear();
+    for (const QVariant& v : binds) {
+        if (v.isNull()) {
+            values.emplace_back();
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+                values.push_back(QByteArray::number(v.toLongLong()));
+                break;
+            case QMetaType::Bool:
+                values.push_back(v.toBool() ? "1" : "0");
+                break;
+            case QMetaType::Double:
+                values.push_back(QByteArray::number(v.toDouble(), 'g', 17));
+                break;
+            default:
+                values.push_back(v.toString().toUtf8());
+                break;
+            }
+        }
+    }
+    for (size_t i = 0; i < values.size(); ++i)
+        pointers.push_back(binds[qsizetype(i)].isNull() ? nullptr : values[i].constData());
+    return values;
+}
+
+pg_result* Database::serverStatement(const QString& sql, const QVariantList& binds)
+{
+    endBulkInsert();
+    ensureOpen();
+    pg_conn* conn = serverHandle();
+    std::vector<const char*> pointers;
+    const std::vector<QByteArray> values = serverValues(binds, pointers);
+    PGresult* result = PQexecParams(conn, serverText(sql).constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+        PQclear(result);
+        fail(QStringLiteral("запрос не выполнен"), message);
+    }
+    return result;
+}
+
+RowSet Database::select(const QString& sql, const QVariantList& binds)
+{
+    if (m_server)
+        return RowSet(serverStatement(sql, binds));
+    return RowSet(prepared(sql, binds));
+}
 
 qint64 Database::execute(const QString& sql, const QVariantList& binds)
 {
+    if (m_server) {
+        PGresult* result = serverStatement(sql, binds);
+        const qint64 changed = QByteArray(PQcmdTuples(result)).toLongLong();
+        PQclear(result);
+        return changed;
+    }
     QSqlQuery q = prepared(sql, binds);
     return q.numRowsAffected();
 }
@@ -429,6 +580,16 @@ void Database::rollback() noexcept
     m_deferredError.clear();
     if (!m_open)
         return;
+    if (m_server && !m_activeCopy && m_activeScans == 0) {
+        // On a lost connection the server has rolled back already; the next
+        // statement opens a new one.
+        pg_conn* conn = serverHandle();
+        if (!conn || PQstatus(conn) != CONNECTION_OK) {
+            QSqlDatabase::database(m_connectionName, false).close();
+            m_open = false;
+            return;
+        }
+    }
     QSqlDatabase::database(m_connectionName, false).rollback();
 }
 

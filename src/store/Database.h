@@ -12,6 +12,7 @@
 
 struct sqlite3;
 struct pg_conn;
+struct pg_result;
 
 namespace zarvum {
 
@@ -41,9 +42,13 @@ public:
 private:
     friend class Database;
     explicit RowSet(QSqlQuery&& query);
+    // The whole result of a statement on a server (owned).
+    explicit RowSet(pg_result* result);
     int indexOf(const QString& name) const;
 
     QSqlQuery m_query;
+    pg_result* m_result = nullptr;
+    int m_row = -1;
 };
 
 class BulkInsert;
@@ -116,6 +121,10 @@ public:
     // compares byte by byte, ignoring the case of ASCII letters only, as
     // SQLite does.
     QString dialect(const QString& sql) const;
+    // The statement's "?" placeholders as $1, $2 ... for libpq (store/ only),
+    // with the dialect applied; the values as libpq's texts (null for NULL).
+    QByteArray serverText(const QString& sql) const;
+    static std::vector<QByteArray> serverValues(const QVariantList& binds, std::vector<const char*>& pointers);
     // Ends a COPY still running (store/ only): no other statement may run on
     // the connection meanwhile. Throws Error when the server refuses its rows.
     void endBulkInsert();
@@ -127,6 +136,9 @@ private:
     friend class BulkInsert;
     friend class BulkSelect;
     QSqlQuery prepared(const QString& sql, const QVariantList& binds);
+    // A statement on a server in one round trip (Qt's driver takes three:
+    // prepare, execute, deallocate); the result is owned by the caller.
+    pg_result* serverStatement(const QString& sql, const QVariantList& binds);
     void openServer(QSqlDatabase& db);
     void createServerSchema(QSqlDatabase& db);
     QString serverCause(const QString& engineText) const;
