@@ -18,7 +18,8 @@ constexpr qsizetype kCopyChunk = qsizetype(1) << 20;
 
 } // namespace
 
-BulkInsert::BulkInsert(Database& db, const QString& sql) : m_db(db), m_fileName(db.displayName())
+BulkInsert::BulkInsert(Database& db, const QString& sql)
+    : m_db(db), m_fileName(db.displayName())
 {
     if (db.isServer()) {
         static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*VALUES\\s*\\(([?\\s,]+)\\)\\s*$"),

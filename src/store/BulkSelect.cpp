@@ -44,7 +44,8 @@ constexpr unsigned kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
 
 } // namespace
 
-BulkSelect::BulkSelect(Database& db, const QString& sql, const QVariantList& binds) : m_db(db), m_fileName(db.displayName())
+BulkSelect::BulkSelect(Database& db, const QString& sql, const QVariantList& binds)
+    : m_db(db), m_fileName(db.displayName())
 {
     if (db.isServer()) {
         openCursor(sql, binds);

@@ -96,7 +96,8 @@ bool isPlainOptionValue(const QString& value)
 // ---- RowSet ----------------------------------------------------------------
 
 RowSet::RowSet(QSqlQuery&& query) : m_query(std::move(query)) {}
-RowSet::RowSet(pg_result* result) : m_result(result) {}
+RowSet::RowSet(pg_result* result)
+    : m_result(result) {}
 RowSet::RowSet(RowSet&& other) noexcept
     : m_query(std::move(other.m_query)), m_result(std::exchange(other.m_result, nullptr)), m_row(other.m_row)
 {

@@ -148,7 +148,7 @@ private:
     bool m_open = false;
     bool m_server = false;
     BulkInsert* m_activeCopy = nullptr;
-    int m_activeScans = 0; // BulkSelects reading on the connection
+    int m_activeScans = 0;   // BulkSelects reading on the connection
     QString m_deferredError; // a COPY that failed after its BulkInsert was gone
 };
 

@@ -49,8 +49,8 @@ struct EngineFixture {
 };
 
 #define ZARVUM_OPEN_ENGINE(fixture, engine) \
-    EngineFixture fixture(engine); \
-    if (!fixture.available()) \
+    EngineFixture fixture(engine);          \
+    if (!fixture.available())               \
         QSKIP(ServerDatabase::skipReason());
 
 void addEngineColumn()
@@ -455,7 +455,8 @@ private slots:
         const QString base = QStringLiteral("postgresql://%1@%2:%3/").arg(user, host, port);
         QTest::newRow("not reachable") << QStringLiteral("postgresql://%1@127.0.0.1:1/x").arg(user) << QString() << "сервер 127.0.0.1 недоступен";
         QTest::newRow("no such database") << base + "nosuchbase" << QString() << "нет базы данных «nosuchbase»";
-        QTest::newRow("wrong password") << base + qEnvironmentVariable("PGDATABASE") << "wrong-password" << "не принял имя пользователя или пароль";
+        QTest::newRow("wrong password") << base + qEnvironmentVariable("PGDATABASE") << "wrong-password"
+                                        << "не принял имя пользователя или пароль";
         QTest::newRow("password in the uri") << QStringLiteral("postgresql://%1:secret@%2:%3/x").arg(user, host, port) << QString() << "пароль в адресе не принимается";
         QTest::newRow("no database named") << QStringLiteral("postgresql://%1@%2:%3").arg(user, host, port) << QString() << "адрес сервера записан неверно";
         QTest::newRow("option smuggling") << base + "x?sslmode=disable%20host%3Devil" << QString() << "записан неверно";

@@ -35,9 +35,9 @@ private:
 };
 
 // Skips the current test when no server is available.
-#define ZARVUM_REQUIRE_SERVER(server) \
-    do { \
-        if ((server).uri().isEmpty()) \
+#define ZARVUM_REQUIRE_SERVER(server)                          \
+    do {                                                       \
+        if ((server).uri().isEmpty())                          \
             QSKIP(zarvum::test::ServerDatabase::skipReason()); \
     } while (false)
 
