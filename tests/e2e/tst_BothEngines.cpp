@@ -369,8 +369,16 @@ private slots:
         const ImportSummary second = importLog(*f.db, f.iniPath, LogKind::Web, path, true);
         QVERIFY(first.stored > 0 && second.stored > 0);
         QCOMPARE(count(*f.db, "http"), first.stored + second.stored);
-        RowSet doubles = f.db->select("SELECT datatimes, Url, count(*) AS n FROM http GROUP BY datatimes, Url, Users HAVING count(*) > 1");
-        QVERIFY(!doubles.next());
+        {
+            RowSet doubles = f.db->select("SELECT datatimes, Url, count(*) AS n FROM http GROUP BY datatimes, Url, Users HAVING count(*) > 1");
+            QVERIFY(!doubles.next());
+        }
+        // «Очистить» empties the table and the next import takes the whole file.
+        clearLog(*f.db, f.iniPath, LogKind::Web);
+        QCOMPARE(count(*f.db, "http"), 0);
+        const ImportSummary whole = importLog(*f.db, f.iniPath, LogKind::Web, path, true);
+        QCOMPARE(whole.stored, first.stored + second.stored);
+        QCOMPARE(count(*f.db, "http"), whole.stored);
     }
 
     void pagesAreTheSame_data()
