@@ -10,12 +10,14 @@
 //    the same shape, the reference, and prints rows per second and the ratio;
 //  - builds the web summary page (all four sections, every user, two sites
 //    in the exclusion list) and one plain SELECT count(*), sum(Sizes) scan of
-//    the table, best of three each, and prints both and their ratio.
+//    the table, best of three each, and prints both and their ratio; and the
+//    time to stream the summary's columns of every row to the program.
 #include "LogGenerator.h"
 
 #include "import/LogImport.h"
 #include "reports/Reports.h"
 #include "reports/WebSummaryScan.h"
+#include "store/BulkSelect.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>
@@ -157,6 +159,15 @@ int main(int argc, char** argv)
         scanned = s.number(QStringLiteral("n"));
     });
     std::printf("SELECT count(*), sum(Sizes) scan: %.3f s\n", scanSeconds);
+    // The floor of any pass on the client: the summary's columns of every row
+    // streamed through BulkSelect, nothing done with them.
+    const double streamSeconds = bestOfThree([&] {
+        BulkSelect rows(db, QStringLiteral("SELECT Users, IPklient, Syte, Datka, Sizes FROM http WHERE UDatka >= ? AND UDatka <= ?"), {0, qint64(1) << 40});
+        qint64 n = 0;
+        while (rows.next())
+            n += rows.text(0).size();
+    });
+    std::printf("streaming the pass's five columns of every row: %.3f s, ratio to the scan %.2f\n", streamSeconds, streamSeconds / scanSeconds);
     std::printf("web summary over %lld rows (%d users, two sites excluded, page of %lld characters): %.3f s, ratio to the scan %.2f\n",
                 static_cast<long long>(scanned), int(r.users.size()), static_cast<long long>(pageSize), pageSeconds, pageSeconds / scanSeconds);
     r.siteListActive = false;
