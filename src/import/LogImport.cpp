@@ -363,6 +363,10 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
             bool dated = false;
             if (wanted) {
                 verdict = grammar->parseAndBind(line.bytes, insert, stampText, when);
+                // A NUL byte is no text of a log, and a server refuses it in
+                // a text: such a line would stop every import of the file.
+                if (verdict == LineVerdict::Store && line.bytes.indexOf('\0') >= 0)
+                    verdict = LineVerdict::NotLogLine;
                 dated = verdict == LineVerdict::Store;
             }
             if (!dated)

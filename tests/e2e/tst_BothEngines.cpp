@@ -381,6 +381,31 @@ private slots:
         QCOMPARE(count(*f.db, "http"), whole.stored);
     }
 
+    void nulByteLineIsSkipped_data()
+    {
+        addEngineColumn();
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+
+    // A line with a NUL byte is skipped and counted on both engines; it must
+    // not stop the lines around it from being stored.
+    void nulByteLineIsSkipped()
+    {
+        QFETCH(QString, engine);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        const QString path = writeFile(f.dir, "nul.log",
+                                       QByteArray("10.0.0.1 - bob [01/Oct/2026:08:00:00 +0400] \"GET http://a.ru/x") + '\0' +
+                                           "y HTTP/1.1\" 200 5000 +0\n"
+                                           "10.0.0.1 - bob [01/Oct/2026:08:00:01 +0400] \"GET http://a.ru/z HTTP/1.1\" 200 5000 +0\n");
+        const ImportSummary summary = importLog(*f.db, f.iniPath, LogKind::Web, path);
+        QCOMPARE(summary.stored, 1);
+        QCOMPARE(summary.skipped, 1);
+        QCOMPARE(summary.firstSkippedLines, QList<qint64>{1});
+        QCOMPARE(summary.endTime, QStringLiteral("01/Oct/2026:08:00:01"));
+        QCOMPARE(count(*f.db, "http"), 1);
+    }
+
     void pagesAreTheSame_data()
     {
         QTest::addColumn<int>("kind");
