@@ -289,7 +289,8 @@ void Database::openServer(QSqlDatabase& db)
 {
     const QUrl url(m_filePath, QUrl::StrictMode);
     if (!url.isValid() || url.path().size() < 2 || url.path().mid(1).contains(QLatin1Char('/')))
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: адрес сервера записан неверно; нужен вид postgresql://пользователь@сервер:порт/база.").arg(m_filePath));
+        throw Error(QStringLiteral("Ошибка базы данных «%1»: адрес сервера записан неверно; нужен вид postgresql://пользователь@сервер:порт/база.")
+                        .arg(QUrl(m_filePath).toDisplayString(QUrl::RemovePassword)));
     if (!url.password().isEmpty())
         throw Error(QStringLiteral("Ошибка базы данных «%1»: пароль в адресе не принимается, он не должен храниться в настройках; "
                                    "запишите его в ~/.pgpass или задайте PGPASSWORD.")

@@ -491,7 +491,7 @@ private slots:
         QTest::newRow("wrong password") << base + qEnvironmentVariable("PGDATABASE") << "wrong-password"
                                         << "не принял имя пользователя или пароль";
         QTest::newRow("password in the uri") << QStringLiteral("postgresql://%1:secret@%2:%3/x").arg(user, host, port) << QString() << "пароль в адресе не принимается";
-        QTest::newRow("no database named") << QStringLiteral("postgresql://%1@%2:%3").arg(user, host, port) << QString() << "адрес сервера записан неверно";
+        QTest::newRow("no database named") << QStringLiteral("postgresql://%1:secret@%2:%3").arg(user, host, port) << QString() << "адрес сервера записан неверно";
         QTest::newRow("option smuggling") << base + "x?sslmode=disable%20host%3Devil" << QString() << "записан неверно";
     }
 
