@@ -134,7 +134,7 @@ class TstBothEngines : public QObject {
         r.priceIn = QStringLiteral(" 1,50");
         r.priceOut = QStringLiteral(" 2,25");
         r.siteListActive = siteList;
-        r.siteList = QStringLiteral("http://ads.example;http://\xd0\xaf\xd0\x9d\xd0\x94\xd0\x95\xd0\x9a\xd0\xa1;\r\n");
+        r.siteList = QStringLiteral("http://ads.example;http://ЯНДЕКС;\r\n");
         r.locale = QLocale(QLocale::Russian, QLocale::Russia);
         return r;
     }
@@ -433,6 +433,11 @@ private slots:
         const QString summary = buildSummaryBody(*m_sqlite->db, r);
         const QString serverSummary = buildSummaryBody(*m_server->db, r);
         QVERIFY2(summary == serverSummary, qPrintable(firstDifference(summary, serverSummary)));
+        if (r.kind == LogKind::Web) {
+            // The site list leaves out sites whatever their letter case.
+            QCOMPARE(summary.contains(QStringLiteral("яндекс.рф")), !siteList);
+            QCOMPARE(summary.contains(QStringLiteral("ADS.example"), Qt::CaseInsensitive), !siteList);
+        }
 
         static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
         int pages = 0;
