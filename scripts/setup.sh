@@ -15,6 +15,9 @@ packages=(
     poppler-utils
     # The Debian package: building it, drawing its icons, checking it.
     dpkg-dev librsvg2-bin lintian desktop-file-utils man-db
+    # the PostgreSQL engine: Qt's driver, libpq for COPY and streaming, and a
+    # server for the tests (pg_virtualenv comes with postgresql-common)
+    libqt6sql6-psql libpq-dev postgresql postgresql-common
 )
 
 missing=()

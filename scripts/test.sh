@@ -9,9 +9,17 @@ bash "$root/scripts/setup.sh"
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
+# Runs a command inside a throwaway PostgreSQL 15 cluster (UTF-8, dropped when
+# the command ends): the tests of the server engine read PGHOST, PGPORT,
+# PGUSER, PGPASSWORD and PGDATABASE from it. Starting the cluster adds about
+# six seconds.
+with_postgres() {
+    pg_virtualenv -v 15 -c '--locale=C.UTF-8 --encoding=UTF8' "$@"
+}
+
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+with_postgres ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 if [ "${ZARVUM_SANITIZE_RUN:-1}" != "0" ]; then
     cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -19,7 +27,7 @@ if [ "${ZARVUM_SANITIZE_RUN:-1}" != "0" ]; then
     cmake --build "$root/build-sanitize" -j "$jobs"
     # Qt's own plugins leak a little at exit; leaks are not what this run is for.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
+        with_postgres ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs"
 fi
 
 # The Debian package: built, checked by lintian, unpacked into a scratch root

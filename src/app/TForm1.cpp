@@ -448,7 +448,9 @@ QWidget* TForm1::buildSettingsPage()
         return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     };
     FilesInUse = named(new QLabel(QStringLiteral("Файл настроек: %1\nБаза данных: %2")
-                                      .arg(shown(m_iniPath), shown(m_database->filePath()))),
+                                      .arg(shown(m_iniPath), m_database->filePath().contains(QStringLiteral("://"))
+                                                                 ? m_database->description()
+                                                                 : shown(m_database->filePath()))),
                        QStringLiteral("FilesInUse"));
     FilesInUse->setFont(plainFont(font()));
     FilesInUse->setTextInteractionFlags(Qt::TextSelectableByMouse);

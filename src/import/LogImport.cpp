@@ -410,7 +410,12 @@ FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, cons
 
         // A row's values are bound while the line is parsed; a line already
         // stored is simply not inserted.
-        switch (grammar.parseAndBind(line.bytes, insert, text, when)) {
+        LineVerdict verdict = grammar.parseAndBind(line.bytes, insert, text, when);
+        // A NUL byte is no text of a log, and a server refuses it in a text:
+        // such a line would stop every import of the file.
+        if (verdict == LineVerdict::Store && line.bytes.indexOf('\0') >= 0)
+            verdict = LineVerdict::NotLogLine;
+        switch (verdict) {
         case LineVerdict::Store: {
             run.sawLogLine = true;
             const qint64 instant = instantOf(line.bytes, text, when);
@@ -648,6 +653,7 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
     bool notThisLog = false;
     db.beginTransaction();
     try {
+        db.lockLog(grammar->tableName());
         BulkInsert insert(db, grammar->insertStatement());
 
         std::optional<LedgerFile> known = ledger.fileWithHead(options.kind, head);

@@ -4,14 +4,38 @@
 #include "store/Database.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace zarvum {
 
+namespace {
+
+// Rows are sent to the server in pieces of about this size.
+constexpr qsizetype kCopyChunk = qsizetype(1) << 20;
+
+} // namespace
+
 BulkInsert::BulkInsert(Database& db, const QString& sql)
-    : m_handle(db.nativeHandle()), m_fileName(QFileInfo(db.filePath()).fileName())
+    : m_db(db), m_fileName(db.displayName())
 {
+    if (db.isServer()) {
+        static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*VALUES\\s*\\(([?\\s,]+)\\)\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = insert.match(sql);
+        const qsizetype columns = m.hasMatch() ? m.captured(2).count(QLatin1Char(',')) + 1 : 0;
+        if (!m.hasMatch() || m.captured(3).count(QLatin1Char('?')) != columns)
+            throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(m_fileName, QStringLiteral("ошибка в запросе"), sql));
+        db.ensureOpen();
+        m_conn = db.serverHandle();
+        m_copyStatement = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2)).toUtf8();
+        m_fields.assign(size_t(columns), QByteArray("\\N"));
+        m_buffer.reserve(kCopyChunk + 4096);
+        return;
+    }
+    m_handle = db.nativeHandle();
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_statement);
@@ -23,16 +47,59 @@ BulkInsert::BulkInsert(Database& db, const QString& sql)
 BulkInsert::~BulkInsert()
 {
     sqlite3_finalize(m_statement);
+    if (m_copying) {
+        // Rows still buffered belong to the transaction: send them, and let
+        // the commit report a refusal, so that nothing is lost silently.
+        try {
+            endCopy();
+        } catch (const Error& e) {
+            m_db.m_deferredError = e.message();
+        }
+    }
 }
 
 void BulkInsert::fail(const char* what) const
 {
     // The same wording as every other statement of the Database.
+    if (m_conn)
+        m_db.fail(QString::fromUtf8(what), QString::fromUtf8(PQerrorMessage(m_conn)));
     throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(m_fileName, QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(m_handle))));
+}
+
+void BulkInsert::setField(int index, QByteArrayView utf8)
+{
+    if (index < 1 || size_t(index) > m_fields.size())
+        throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.").arg(m_fileName, QStringLiteral("значение не принято")));
+    // COPY's text format: a backslash and the line and field separators are
+    // escaped; everything else passes as it is.
+    QByteArray& field = m_fields[size_t(index - 1)];
+    field.clear();
+    for (const char c : utf8) {
+        switch (c) {
+        case '\\':
+            field.append("\\\\", 2);
+            break;
+        case '\t':
+            field.append("\\t", 2);
+            break;
+        case '\n':
+            field.append("\\n", 2);
+            break;
+        case '\r':
+            field.append("\\r", 2);
+            break;
+        default:
+            field.append(c);
+        }
+    }
 }
 
 void BulkInsert::bindText(int index, QByteArrayView utf8)
 {
+    if (m_conn) {
+        setField(index, utf8);
+        return;
+    }
     // A null pointer would bind NULL; an empty text must stay an empty text.
     const char* data = utf8.data() ? utf8.data() : "";
     if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
@@ -41,6 +108,10 @@ void BulkInsert::bindText(int index, QByteArrayView utf8)
 
 void BulkInsert::bindTextCopy(int index, QByteArrayView utf8)
 {
+    if (m_conn) {
+        setField(index, utf8);
+        return;
+    }
     const char* data = utf8.data() ? utf8.data() : "";
     if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
         fail("значение не принято");
@@ -48,12 +119,87 @@ void BulkInsert::bindTextCopy(int index, QByteArrayView utf8)
 
 void BulkInsert::bindInt64(int index, qint64 value)
 {
+    if (m_conn) {
+        if (index < 1 || size_t(index) > m_fields.size())
+            throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.").arg(m_fileName, QStringLiteral("значение не принято")));
+        m_fields[size_t(index - 1)].setNum(value);
+        return;
+    }
     if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
         fail("значение не принято");
 }
 
+void BulkInsert::startCopy()
+{
+    // Only one COPY may run on a connection.
+    m_db.endBulkInsert();
+    PGresult* result = PQexec(m_conn, m_copyStatement.constData());
+    const bool ok = PQresultStatus(result) == PGRES_COPY_IN;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(result));
+    PQclear(result);
+    if (!ok)
+        m_db.fail(QStringLiteral("строки не записаны"), message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : message);
+    m_copying = true;
+    m_db.m_activeCopy = this;
+}
+
+void BulkInsert::sendBuffer()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1) {
+        m_buffer.clear();
+        fail("строки не записаны");
+    }
+    m_buffer.clear();
+}
+
+void BulkInsert::endCopy()
+{
+    if (!m_copying)
+        return;
+    m_copying = false;
+    m_db.m_activeCopy = nullptr;
+    bool sent = true;
+    QString message;
+    if (!m_buffer.isEmpty()) {
+        sent = PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) == 1;
+        m_buffer.clear();
+    }
+    if (sent)
+        sent = PQputCopyEnd(m_conn, nullptr) == 1;
+    else
+        PQputCopyEnd(m_conn, "aborted");
+    if (!sent)
+        message = QString::fromUtf8(PQerrorMessage(m_conn));
+    // Every result of the COPY must be read before the connection takes
+    // another statement.
+    while (PGresult* result = PQgetResult(m_conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
+            message = QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            break;
+    }
+    if (!sent || !message.isEmpty())
+        m_db.fail(QStringLiteral("строки не записаны"), message);
+}
+
 void BulkInsert::insert()
 {
+    if (m_conn) {
+        if (!m_copying)
+            startCopy();
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (i > 0)
+                m_buffer.append('\t');
+            m_buffer.append(m_fields[i]);
+        }
+        m_buffer.append('\n');
+        if (m_buffer.size() >= kCopyChunk)
+            sendBuffer();
+        return;
+    }
     const int rc = sqlite3_step(m_statement);
     if (rc != SQLITE_DONE) {
         // reset() returns the same error; the message must be read first.

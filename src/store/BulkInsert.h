@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
 
 namespace zarvum {
 
@@ -20,6 +24,11 @@ class Database;
 // into the line being imported), so every row binds all its values anew.
 // bindTextCopy lets the engine take its own copy. Parameters are numbered from
 // 1, in the order of the "?" of the statement.
+//
+// On a server the statement must be "INSERT INTO table (columns) VALUES
+// (?, ...)": its rows go to the server as one COPY, so a refused row may only
+// be reported when the COPY ends (at the next statement or the commit), and
+// the whole transaction fails with it.
 class BulkInsert {
 public:
     // Throws Error with the engine's message when the statement does not
@@ -39,11 +48,26 @@ public:
     void insert();
 
 private:
+    friend class Database;
     [[noreturn]] void fail(const char* what) const;
+    // Server: the value of a column as COPY text, escaped.
+    void setField(int index, QByteArrayView utf8);
+    void startCopy();
+    void sendBuffer();
+    // Sends what is buffered and ends the COPY; throws Error when the server
+    // refused a row or the connection failed.
+    void endCopy();
 
+    Database& m_db;
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     QString m_fileName;
+
+    pg_conn* m_conn = nullptr;
+    QByteArray m_copyStatement;
+    std::vector<QByteArray> m_fields; // COPY text of each column of the row
+    QByteArray m_buffer;              // rows not yet sent
+    bool m_copying = false;
 };
 
 } // namespace zarvum

@@ -3,9 +3,14 @@
 #include "common/Error.h"
 #include "store/Database.h"
 
+#include <QAtomicInteger>
 #include <QFileInfo>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <charconv>
+#include <vector>
 
 namespace zarvum {
 
@@ -28,11 +33,25 @@ qint64 mapSize(sqlite3* handle, qint64 bytes)
     return result;
 }
 
+QAtomicInteger<int> s_cursorCounter;
+
+// Rows fetched from a server cursor at a time: large enough that the round
+// trips do not count, small enough to keep memory flat.
+constexpr int kBlockRows = 20000;
+
+// Type numbers of the server's catalogue (pg_type.h is a server header).
+constexpr unsigned kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kBytea = 17;
+
 } // namespace
 
 BulkSelect::BulkSelect(Database& db, const QString& sql, const QVariantList& binds)
-    : m_handle(db.nativeHandle()), m_fileName(QFileInfo(db.filePath()).fileName())
+    : m_db(db), m_fileName(db.displayName())
 {
+    if (db.isServer()) {
+        openCursor(sql, binds);
+        return;
+    }
+    m_handle = db.nativeHandle();
     // A pass over millions of rows reads them through a memory map of the file
     // rather than a copy of each page (a tenth less time over 5M rows); the
     // connection's setting comes back when the pass ends.
@@ -74,9 +93,59 @@ BulkSelect::BulkSelect(Database& db, const QString& sql, const QVariantList& bin
     }
 }
 
+void BulkSelect::openCursor(const QString& sql, const QVariantList& binds)
+{
+    m_db.endBulkInsert();
+    m_db.ensureOpen();
+    m_conn = m_db.serverHandle();
+    // A cursor lives in a transaction: the import's, or one of its own.
+    if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+        QString message;
+        if (!run("BEGIN READ ONLY", &message))
+            m_db.fail(QStringLiteral("запрос не выполнен"), message);
+        m_ownTransaction = true;
+    }
+
+    std::vector<const char*> pointers;
+    const std::vector<QByteArray> values = Database::serverValues(binds, pointers);
+    m_cursor = "zarvum_scan_" + QByteArray::number(s_cursorCounter.fetchAndAddRelaxed(1));
+    const QByteArray statement = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_db.serverText(sql);
+    PGresult* result = PQexecParams(m_conn, statement.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    const QString message = QString::fromUtf8(PQresultErrorMessage(result));
+    PQclear(result);
+    if (!ok) {
+        m_cursor.clear();
+        if (m_ownTransaction && PQstatus(m_conn) == CONNECTION_OK)
+            run("ROLLBACK");
+        m_db.fail(QStringLiteral("ошибка в запросе"), message);
+    }
+    ++m_db.m_activeScans;
+}
+
+bool BulkSelect::run(const QByteArray& statement, QString* message)
+{
+    PGresult* result = PQexec(m_conn, statement.constData());
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    if (!ok && message)
+        *message = QString::fromUtf8(PQresultErrorMessage(result));
+    PQclear(result);
+    return ok;
+}
+
 BulkSelect::~BulkSelect()
 {
     sqlite3_finalize(m_statement);
+    if (!m_conn)
+        return;
+    PQclear(m_block);
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        if (m_ownTransaction)
+            run(PQtransactionStatus(m_conn) == PQTRANS_INERROR ? "ROLLBACK" : "COMMIT"); // ends the cursor too
+        else if (!m_cursor.isEmpty() && PQtransactionStatus(m_conn) == PQTRANS_INTRANS)
+            run("CLOSE " + m_cursor);
+    }
+    --m_db.m_activeScans;
 }
 
 void BulkSelect::fail(const char* what) const
@@ -87,6 +156,26 @@ void BulkSelect::fail(const char* what) const
 
 bool BulkSelect::next()
 {
+    if (m_conn) {
+        if (m_block && m_row + 1 < PQntuples(m_block)) {
+            ++m_row;
+            return true;
+        }
+        if (m_lastBlock)
+            return false;
+        PQclear(m_block);
+        m_block = PQexec(m_conn, "FETCH FORWARD " + QByteArray::number(kBlockRows) + " FROM " + m_cursor);
+        if (PQresultStatus(m_block) != PGRES_TUPLES_OK) {
+            const QString message = QString::fromUtf8(PQresultErrorMessage(m_block));
+            PQclear(m_block);
+            m_block = nullptr;
+            m_lastBlock = true;
+            m_db.fail(QStringLiteral("запрос не выполнен"), message);
+        }
+        m_lastBlock = PQntuples(m_block) < kBlockRows;
+        m_row = 0;
+        return PQntuples(m_block) > 0;
+    }
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
@@ -97,6 +186,25 @@ bool BulkSelect::next()
 
 BulkSelect::Type BulkSelect::type(int column) const
 {
+    if (m_conn) {
+        if (PQgetisnull(m_block, m_row, column))
+            return Type::Null;
+        switch (PQftype(m_block, column)) {
+        case kInt8:
+        case kInt2:
+        case kInt4:
+        case kOid:
+            return Type::Integer;
+        case kFloat4:
+        case kFloat8:
+        case kNumeric:
+            return Type::Real;
+        case kBytea:
+            return Type::Blob;
+        default:
+            return Type::Text;
+        }
+    }
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER:
         return Type::Integer;
@@ -113,12 +221,20 @@ BulkSelect::Type BulkSelect::type(int column) const
 
 QByteArrayView BulkSelect::text(int column) const
 {
+    if (m_conn)
+        return QByteArrayView(PQgetvalue(m_block, m_row, column), PQgetlength(m_block, m_row, column));
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
     return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
 }
 
 qint64 BulkSelect::integer(int column) const
 {
+    if (m_conn) {
+        const char* text = PQgetvalue(m_block, m_row, column);
+        qint64 value = 0;
+        std::from_chars(text, text + PQgetlength(m_block, m_row, column), value);
+        return value;
+    }
     return sqlite3_column_int64(m_statement, column);
 }
 

@@ -6,6 +6,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
 
 namespace zarvum {
 
@@ -17,6 +19,9 @@ class Database;
 // Values are read by column number (from 0, in the order of the statement's
 // result columns); text comes as a view of the engine's UTF-8 bytes that is
 // valid until the next call of next().
+//
+// On a server the rows come through a cursor, a block at a time, so that
+// other statements may run on the connection between two rows.
 class BulkSelect {
 public:
     enum class Type { Integer,
@@ -45,6 +50,18 @@ private:
     [[noreturn]] void fail(const char* what) const;
 
     static constexpr qint64 kMapSize = qint64(1) << 31;
+
+    void openCursor(const QString& sql, const QVariantList& binds);
+    // Runs a statement of the cursor's own; false with the message on failure.
+    bool run(const QByteArray& statement, QString* message = nullptr);
+
+    Database& m_db;
+    pg_conn* m_conn = nullptr;
+    pg_result* m_block = nullptr;
+    int m_row = -1;
+    bool m_lastBlock = false;
+    bool m_ownTransaction = false;
+    QByteArray m_cursor;
 
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;

@@ -11,6 +11,8 @@
 #include <vector>
 
 struct sqlite3;
+struct pg_conn;
+struct pg_result;
 
 namespace zarvum {
 
@@ -40,10 +42,16 @@ public:
 private:
     friend class Database;
     explicit RowSet(QSqlQuery&& query);
+    // The whole result of a statement on a server (owned).
+    explicit RowSet(pg_result* result);
     int indexOf(const QString& name) const;
 
     QSqlQuery m_query;
+    pg_result* m_result = nullptr;
+    int m_row = -1;
 };
+
+class BulkInsert;
 
 // The log database: the one connection of the program, opened on the first
 // statement. When the file or one of its tables is missing the tables are
@@ -51,22 +59,40 @@ private:
 // message). Values never enter SQL text: every statement takes bound values
 // for its "?" placeholders, in order.
 //
-// Engine specifics live here and nowhere else: the SQL functions Day(),
-// Month() and Year() over the dd.mm.yyyy text of Datka, and zfold(), the
-// Unicode case fold used for matching that ignores letter case beyond ASCII.
+// Two engines: an SQLite file (the default) or a PostgreSQL server, named by a
+// postgresql://user@host:port/dbname URI. Engine specifics live here and
+// nowhere else: the SQL functions Day(), Month() and Year() over the
+// dd.mm.yyyy text of Datka, zfold(), the Unicode case fold used for matching
+// that ignores letter case beyond ASCII, and LIKE, which ignores the case of
+// ASCII letters on both engines. Statements are written once, with unquoted
+// names, and run unchanged on both: the server's columns are created unquoted
+// (so Sizes and sizes name the same column) and compare their texts byte by
+// byte, as SQLite does, so that every order and every page is the same.
 class Database {
 public:
-    // filePath: the SQLite file (zedezi.mdb in the working directory for the
-    // window). Nothing is opened until the first statement.
-    explicit Database(QString filePath);
+    // location: the SQLite file (zedezi.mdb in the working directory for the
+    // window) or a postgresql:// URI; the password of a server comes from
+    // ~/.pgpass or PGPASSWORD, never from the URI. Nothing is opened until the
+    // first statement.
+    explicit Database(QString location);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
+    // The database a setting names: a postgresql:// URI as it is, a file
+    // relative to the working folder, zedezi.mdb there when the setting is
+    // empty.
+    static QString locationFromSetting(const QString& value);
+
     const QString& filePath() const { return m_filePath; }
+    // The name of the database in messages: the file name, or user@host:port/dbname.
+    QString displayName() const;
+    // Which engine and database are in use, for the settings page.
+    QString description() const;
 
     // Opens the connection and creates what is missing. Throws Error with the
-    // file name and the engine's message when the file cannot be opened.
+    // file or server name and the cause when the database cannot be opened
+    // (for a server: not reachable, refused login, no such database).
     void ensureOpen();
     bool isOpen() const { return m_open; }
 
@@ -78,18 +104,52 @@ public:
     void commit();
     void rollback() noexcept;
 
-    // The native handle of the open connection, for the bulk insert of an
-    // import (store/ only).
+    // Within the transaction: waits until no other import of the same log
+    // holds it, so two imports of one log run one after the other. The lock
+    // ends with the transaction.
+    void lockLog(const QString& table);
+
+    // The native handle of the open connection, for the bulk paths
+    // (store/ only): the SQLite handle, or null on a server; the libpq
+    // connection of a server, or null for SQLite.
     sqlite3* nativeHandle();
+    pg_conn* serverHandle();
+    bool isServer() const { return m_server; }
     QSqlDatabase connection();
 
+    // The statement as the engine wants it (store/ only): on a server, LIKE
+    // compares byte by byte, ignoring the case of ASCII letters only, as
+    // SQLite does.
+    QString dialect(const QString& sql) const;
+    // The statement's "?" placeholders as $1, $2 ... for libpq (store/ only),
+    // with the dialect applied; the values as libpq's texts (null for NULL).
+    QByteArray serverText(const QString& sql) const;
+    static std::vector<QByteArray> serverValues(const QVariantList& binds, std::vector<const char*>& pointers);
+    // Ends a COPY still running (store/ only): no other statement may run on
+    // the connection meanwhile. Throws Error when the server refuses its rows.
+    void endBulkInsert();
+    // Throws Error naming the database and the cause (a lost connection is
+    // told apart from a refused statement).
+    [[noreturn]] void fail(const QString& what, const QString& engineText);
+
 private:
+    friend class BulkInsert;
+    friend class BulkSelect;
     QSqlQuery prepared(const QString& sql, const QVariantList& binds);
-    [[noreturn]] void fail(const QString& what, const QString& engineText) const;
+    // A statement on a server in one round trip (Qt's driver takes three:
+    // prepare, execute, deallocate); the result is owned by the caller.
+    pg_result* serverStatement(const QString& sql, const QVariantList& binds);
+    void openServer(QSqlDatabase& db);
+    void createServerSchema(QSqlDatabase& db);
+    QString serverCause(const QString& engineText) const;
 
     QString m_filePath;
     QString m_connectionName;
     bool m_open = false;
+    bool m_server = false;
+    BulkInsert* m_activeCopy = nullptr;
+    int m_activeScans = 0;   // BulkSelects reading on the connection
+    QString m_deferredError; // a COPY that failed after its BulkInsert was gone
 };
 
 } // namespace zarvum

@@ -73,4 +73,23 @@ void registerSqlFunctions(sqlite3* handle)
     }
 }
 
+const char* serverCaseFoldFunction()
+{
+    // Run as a block so that the collation is chosen by what this server has.
+    // Qt folds a few letters that the lower-case mapping keeps (µ, ſ, final
+    // sigma and Greek letter variants): translate() maps them. Qt keeps İ,
+    // which the mapping turns into i (plus a dot): the text is lowered
+    // around it.
+    return "DO $do$ DECLARE coll text; BEGIN"
+           " SELECT quote_ident(collname) INTO coll FROM pg_collation WHERE collname IN ('und-x-icu', 'C.utf8', 'C.UTF-8')"
+           "  ORDER BY collname = 'und-x-icu' DESC LIMIT 1;"
+           " EXECUTE format('CREATE OR REPLACE FUNCTION zfold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$"
+           " SELECT CASE WHEN strpos($1, ''İ'') = 0"
+           "  THEN translate(lower($1 COLLATE %1$s), ''µſςϐϑϕϖϰϱϵ'', ''μsσβθφπκρε'')"
+           "  ELSE (SELECT string_agg(translate(lower(p COLLATE %1$s), ''µſςϐϑϕϖϰϱϵ'', ''μsσβθφπκρε''), ''İ'' ORDER BY n)"
+           "   FROM unnest(string_to_array($1, ''İ'')) WITH ORDINALITY AS t(p, n)) END"
+           " $f$', coalesce(coll, '\"default\"'));"
+           " END $do$";
+}
+
 } // namespace zarvum

@@ -10,4 +10,35 @@ namespace zarvum::test {
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// A fresh, empty database on the PostgreSQL server of the test command (found
+// through PGHOST, PGPORT, PGUSER, PGPASSWORD and PGDATABASE), dropped again
+// when this object goes. uri() is empty when the variables are absent: the
+// test then skips with skipReason(). Every instance has a database of its
+// own, so test programs running side by side never meet.
+class ServerDatabase {
+public:
+    ServerDatabase();
+    ~ServerDatabase();
+    ServerDatabase(const ServerDatabase&) = delete;
+    ServerDatabase& operator=(const ServerDatabase&) = delete;
+
+    const QString& uri() const { return m_uri; }
+    const QString& name() const { return m_name; }
+    static const char* skipReason();
+    // Runs a statement as the test server's administrator (in the
+    // administrator's own database); fails the program on an error.
+    static void adminExecute(const QString& sql);
+
+private:
+    QString m_uri;
+    QString m_name;
+};
+
+// Skips the current test when no server is available.
+#define ZARVUM_REQUIRE_SERVER(server)                          \
+    do {                                                       \
+        if ((server).uri().isEmpty())                          \
+            QSKIP(zarvum::test::ServerDatabase::skipReason()); \
+    } while (false)
+
 } // namespace zarvum::test

@@ -1,0 +1,181 @@
+// The server engine's speed: bench_server [--lines N] [--keep DIR]
+//
+// Needs a PostgreSQL server named by PGHOST, PGPORT, PGUSER, PGPASSWORD and
+// PGDATABASE (for a throwaway one: pg_virtualenv -v 15 build/bench/bench_server)
+// and psql. Makes the database zarvum_bench on it (dropping an old one),
+// writes a synthetic WinRoute HTTP log of N lines (1,000,000 by default) and,
+// in the same run:
+//  - imports it through runImport (the COPY path) and prints lines per second;
+//  - copies the very rows it stored with psql's plain \copy into a table of
+//    the same shape, the reference, and prints rows per second and the ratio;
+//  - builds the web summary page (all four sections, every user, two sites
+//    in the exclusion list) and one plain SELECT count(*), sum(Sizes) scan of
+//    the table, best of three each, and prints both and their ratio; and the
+//    time to stream the summary's columns of every row to the program.
+#include "LogGenerator.h"
+
+#include "import/LogImport.h"
+#include "reports/Reports.h"
+#include "reports/WebSummaryScan.h"
+#include "store/BulkSelect.h"
+#include "store/Database.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace zarvum;
+using namespace zarvum::bench;
+
+namespace {
+
+const char kDatabase[] = "zarvum_bench";
+
+void admin(const QString& sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        db.setDatabaseName(qEnvironmentVariable("PGDATABASE"));
+        if (!db.open())
+            qFatal("cannot reach the server: %s", qPrintable(db.lastError().text()));
+        QSqlQuery q(db);
+        if (!q.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+}
+
+// Runs psql on the bench database; the seconds it took.
+double psql(const QString& command)
+{
+    QProcess p;
+    QElapsedTimer timer;
+    timer.start();
+    p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                     QStringLiteral("-d"), QString::fromLatin1(kDatabase), QStringLiteral("-c"), command});
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        qFatal("psql %s failed: %s", qPrintable(command), p.readAllStandardError().constData());
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+template <typename F>
+double bestOfThree(F&& f)
+{
+    double best = 1e300;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    qint64 lines = 1000000;
+    QString keep;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--lines" && i + 1 < args.size()) {
+            lines = args[++i].toLongLong();
+        } else if (args[i] == "--keep" && i + 1 < args.size()) {
+            keep = args[++i];
+        } else {
+            std::fprintf(stderr, "usage: bench_server [--lines N] [--keep DIR] (server from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE)\n");
+            return 2;
+        }
+    }
+    if (lines <= 0 || !qEnvironmentVariableIsSet("PGHOST") || !qEnvironmentVariableIsSet("PGDATABASE")) {
+        std::fprintf(stderr, "bench_server: needs --lines above 0 and a server in PGHOST and PGDATABASE (pg_virtualenv sets them)\n");
+        return 2;
+    }
+    QTemporaryDir tmp;
+    const QString dir = keep.isEmpty() ? tmp.path() : keep;
+    QDir().mkpath(dir);
+    const QString logPath = dir + "/bench-http.log";
+    if (!writeGeneratedLog<HttpLogGenerator>(logPath, lines, {}))
+        qFatal("cannot write %s", qPrintable(logPath));
+    std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines), double(QFileInfo(logPath).size()) / 1048576.0);
+
+    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
+    admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(kDatabase));
+    const QString port = qEnvironmentVariable("PGPORT");
+    const QString uri = QStringLiteral("postgresql://%1@%2%3/%4")
+                            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGHOST"), port.isEmpty() ? QString() : ":" + port, kDatabase);
+    Database db(uri);
+    db.ensureOpen();
+
+    ImportOptions options;
+    options.kind = LogKind::Web;
+    options.path = logPath;
+    options.resume = false;
+    QElapsedTimer timer;
+    timer.start();
+    const ImportSummary summary = runImport(db, dir + "/kerio.ini", options);
+    const double importSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const double importRate = double(summary.linesRead) / importSeconds;
+    std::printf("runImport: %lld lines (%lld stored) in %.2f s = %.0f lines/s\n", static_cast<long long>(summary.linesRead),
+                static_cast<long long>(summary.stored), importSeconds, importRate);
+
+    // The reference: the same rows, already parsed, copied by psql.
+    const QString rows = dir + "/rows.tsv";
+    const QString columns = QStringLiteral("(datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes)");
+    psql(QStringLiteral("\\copy http %1 TO '%2'").arg(columns, rows));
+    psql(QStringLiteral("CREATE TABLE http_ref (LIKE http)"));
+    const double copySeconds = psql(QStringLiteral("\\copy http_ref %1 FROM '%2'").arg(columns, rows));
+    const double copyRate = double(summary.stored) / copySeconds;
+    std::printf("psql \\copy of the same rows: %lld rows in %.2f s = %.0f rows/s\n", static_cast<long long>(summary.stored), copySeconds, copyRate);
+    std::printf("ratio runImport / psql \\copy: %.2f\n", importRate / copyRate);
+    psql(QStringLiteral("DROP TABLE http_ref"));
+    psql(QStringLiteral("VACUUM ANALYZE http"));
+
+    ReportRequest r;
+    r.kind = LogKind::Web;
+    r.start = QDate(2000, 1, 1);
+    r.end = QDate(2100, 1, 1);
+    r.users = selectionUsers(db, LogKind::Web, r.start, r.end);
+    r.sections = {true, true, true, true};
+    r.priceIn = QStringLiteral(" 1,50");
+    r.siteListActive = true;
+    r.siteList = QStringLiteral("http://www.auto0.org;http://soft7.ru;");
+    r.locale = QLocale(QLocale::Russian, QLocale::Russia);
+    qint64 pageSize = 0;
+    const double pageSeconds = bestOfThree([&] { pageSize = buildSummaryBody(db, r).size(); });
+    qint64 scanned = 0;
+    const double scanSeconds = bestOfThree([&] {
+        RowSet s = db.select(QStringLiteral("SELECT count(*) AS n, sum(Sizes) AS s FROM http"));
+        s.next();
+        scanned = s.number(QStringLiteral("n"));
+    });
+    std::printf("SELECT count(*), sum(Sizes) scan: %.3f s\n", scanSeconds);
+    // The floor of any pass on the client: the summary's columns of every row
+    // streamed through BulkSelect, nothing done with them.
+    const double streamSeconds = bestOfThree([&] {
+        BulkSelect rows(db, QStringLiteral("SELECT Users, IPklient, Syte, Datka, Sizes FROM http WHERE UDatka >= ? AND UDatka <= ?"), {0, qint64(1) << 40});
+        qint64 n = 0;
+        while (rows.next())
+            n += rows.text(0).size();
+    });
+    std::printf("streaming the pass's five columns of every row: %.3f s, ratio to the scan %.2f\n", streamSeconds, streamSeconds / scanSeconds);
+    std::printf("web summary over %lld rows (%d users, two sites excluded, page of %lld characters): %.3f s, ratio to the scan %.2f\n",
+                static_cast<long long>(scanned), int(r.users.size()), static_cast<long long>(pageSize), pageSeconds, pageSeconds / scanSeconds);
+    r.siteListActive = false;
+    const double allSitesSeconds = bestOfThree([&] { buildSummaryBody(db, r); });
+    std::printf("web summary, no site excluded: %.3f s, ratio to the scan %.2f\n", allSitesSeconds, allSitesSeconds / scanSeconds);
+    const double statementsSeconds = bestOfThree([&] { buildSummaryBody(db, r, WebSummaryPlan::Statements); });
+    std::printf("web summary, one statement per section: %.3f s, ratio to the scan %.2f\n", statementsSeconds, statementsSeconds / scanSeconds);
+
+    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
+    return 0;
+}

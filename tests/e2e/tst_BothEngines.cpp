@@ -1,0 +1,601 @@
+#include "EndToEnd.h"
+
+#include "common/Error.h"
+#include "import/LogImport.h"
+#include "reports/Reports.h"
+#include "reports/SqlFilter.h"
+#include "settings/IniFile.h"
+#include "store/BulkInsert.h"
+#include "store/BulkSelect.h"
+#include "store/Database.h"
+#include "support/TestSupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace zarvum;
+using namespace zarvum::test;
+
+namespace {
+
+// A database of one engine for one test: an SQLite file in a temporary
+// folder, or a fresh database on the test server.
+struct EngineFixture {
+    QTemporaryDir dir;
+    std::unique_ptr<ServerDatabase> server;
+    std::unique_ptr<Database> db;
+    QString location;
+    QString iniPath = dir.filePath("kerio.ini");
+
+    explicit EngineFixture(const QString& engine)
+    {
+        if (engine == QLatin1String("postgresql")) {
+            server = std::make_unique<ServerDatabase>();
+            location = server->uri();
+        } else {
+            location = dir.filePath("zedezi.mdb");
+        }
+        if (!location.isEmpty())
+            db = std::make_unique<Database>(location);
+    }
+    bool available() const { return db != nullptr; }
+};
+
+#define ZARVUM_OPEN_ENGINE(fixture, engine) \
+    EngineFixture fixture(engine);          \
+    if (!fixture.available())               \
+        QSKIP(ServerDatabase::skipReason());
+
+void addEngineColumn()
+{
+    QTest::addColumn<QString>("engine");
+}
+
+ImportSummary importLog(Database& db, const QString& iniPath, LogKind kind, const QString& path, bool resume = false)
+{
+    ImportOptions o;
+    o.kind = kind;
+    o.path = path;
+    o.resume = resume;
+    o.method = ResumeMethod::Offset;
+    return runImport(db, iniPath, o);
+}
+
+qint64 count(Database& db, const QString& table)
+{
+    RowSet rows = db.select(QStringLiteral("SELECT count(*) AS n FROM ") + table);
+    rows.next();
+    return rows.number(QStringLiteral("n"));
+}
+
+// Lines no grammar needs to be friendly to: Cyrillic in Windows-1251 and in
+// UTF-8, a backslash, a letter case that only the site list ignores, sizes
+// past 32 bits.
+const QByteArray kTrickyHttp =
+    "10.0.0.1 - \xe8\xe2\xe0\xed\xee\xe2 [01/Oct/2026:08:00:00 +0400] \"GET http://ADS.example/banner HTTP/1.1\" 200 5000000000 +0\n"
+    "10.0.0.2 - \xd0\xbf\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2 [01/Oct/2026:09:00:00 +0400] \"GET http://b.example/a\\\\b?x=%25_ HTTP/1.1\" 200 1048576 +0\n"
+    "10.0.0.2 - Bob [02/Oct/2026:10:00:00 +0400] \"GET http://ads.example/x HTTP/1.1\" 200 2048 +0\n"
+    "10.0.0.3 - bob [03/Nov/2026:11:00:00 +0400] \"GET http://\xd1\x8f\xd0\xbd\xd0\xb4\xd0\xb5\xd0\xba\xd1\x81.\xd1\x80\xd1\x84/ HTTP/1.1\" 200 777 +0\n";
+
+// Where two texts first part, with a little of each around it.
+QString firstDifference(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const qsizetype from = std::max<qsizetype>(0, i - 60);
+    return QStringLiteral("at %1 of %2/%3:\n  sqlite:     %4\n  postgresql: %5").arg(i).arg(a.size()).arg(b.size()).arg(a.mid(from, 120), b.mid(from, 120));
+}
+
+} // namespace
+
+// The program on its two engines: the embedded SQLite file and a PostgreSQL
+// server started by the test command. Cases that concern one engine at a
+// time take the engine as a data row; the pages are compared across both.
+class TstBothEngines : public QObject {
+    Q_OBJECT
+
+    // The sample logs and the tricky lines imported into both engines, once.
+    std::unique_ptr<EngineFixture> m_sqlite;
+    std::unique_ptr<EngineFixture> m_server;
+
+    bool importedBoth()
+    {
+        if (!m_sqlite) {
+            m_sqlite = std::make_unique<EngineFixture>(QStringLiteral("sqlite"));
+            m_server = std::make_unique<EngineFixture>(QStringLiteral("postgresql"));
+            if (!m_server->available())
+                return false;
+            const QString tricky = writeFile(m_sqlite->dir, "tricky.log", kTrickyHttp);
+            for (EngineFixture* f : {m_sqlite.get(), m_server.get()}) {
+                importLog(*f->db, f->iniPath, LogKind::Web, samplePath("http.log"));
+                importLog(*f->db, f->dir.filePath("tricky.ini"), LogKind::Web, tricky);
+                importLog(*f->db, f->iniPath, LogKind::Mail, samplePath("mail.log"));
+            }
+        }
+        return m_server->available();
+    }
+
+    ReportRequest request(LogKind kind, bool siteList)
+    {
+        ReportRequest r;
+        r.kind = kind;
+        r.start = QDate(2026, 10, 1);
+        r.end = QDate(2026, 11, 30);
+        r.users = selectionUsers(*m_sqlite->db, kind, r.start, r.end);
+        r.sections = {true, true, true, true};
+        r.priceIn = QStringLiteral(" 1,50");
+        r.priceOut = QStringLiteral(" 2,25");
+        r.siteListActive = siteList;
+        r.siteList = QStringLiteral("http://ads.example;http://ЯНДЕКС;\r\n");
+        r.locale = QLocale(QLocale::Russian, QLocale::Russia);
+        return r;
+    }
+
+private slots:
+    void schemaAndDateFunctions_data()
+    {
+        addEngineColumn();
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+
+    void schemaAndDateFunctions()
+    {
+        QFETCH(QString, engine);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        Database& db = *f.db;
+        // Mixed-case names in the statements find the same columns on both.
+        db.execute("INSERT INTO mail (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)", {2, "18.04.2006", 1, "a'b", "c", qint64(3) << 30});
+        db.execute("INSERT INTO mail (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)", {2, "1.4.2006", 2, "a'b", "c", qint64(3) << 30});
+        db.execute("INSERT INTO MAIL (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)", {2, "xx.04.2006", 3, "a'b", "c", qint64(3) << 30});
+        RowSet rows = db.select("SELECT Day(Datka) AS d, month(DATKA) AS m, YEAR(Datka) AS y, Kolvo FROM mail ORDER BY UDatka");
+        QVERIFY(rows.next());
+        QCOMPARE(rows.number("D"), 18);
+        QCOMPARE(rows.number("m"), 4);
+        QCOMPARE(rows.number("y"), 2006);
+        QCOMPARE(rows.number("kolvo"), 1); // Kolvo defaults to one message
+        // Not a dd.mm.yyyy text: no day, month or year.
+        QVERIFY(rows.next());
+        QVERIFY(rows.isNull("d"));
+        QVERIFY(rows.isNull("m"));
+        QVERIFY(rows.isNull("y"));
+        // Only the part that is not digits is missing, on both engines.
+        QVERIFY(rows.next());
+        QVERIFY(rows.isNull("d"));
+        QCOMPARE(rows.number("m"), 4);
+        QCOMPARE(rows.number("y"), 2006);
+        QVERIFY(!rows.next());
+        RowSet sum = db.select("SELECT Sum(SizeMail) AS s, Sum(Kolvo) AS k FROM mail WHERE FromMail = ?", {"a'b"});
+        QVERIFY(sum.next());
+        QCOMPARE(sum.number("s"), qint64(9) << 30);
+        QCOMPARE(sum.number("k"), 3);
+    }
+
+    void bulkPathsKeepEveryByte_data()
+    {
+        addEngineColumn();
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+
+    // The COPY text of a server must escape what would end a field or a row
+    // or start an escape; what comes back must be what went in.
+    void bulkPathsKeepEveryByte()
+    {
+        QFETCH(QString, engine);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        Database& db = *f.db;
+        const QList<QByteArray> texts = {"plain", "tab\there", "new\nline", "cr\rlf\r\n", "back\\slash\\", "\\N", "\\.", "",
+                                         "\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2", "quote'\"", "semi;colon,comma|pipe"};
+        db.beginTransaction();
+        {
+            BulkInsert insert(db, "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)");
+            for (int i = 0; i < texts.size(); ++i) {
+                insert.bindText(1, "01/Oct/2026:08:00:00");
+                insert.bindText(2, "01.10.2026");
+                insert.bindInt64(3, i);
+                insert.bindText(4, texts[i]);
+                insert.bindTextCopy(5, texts[i]);
+                insert.bindText(6, texts[i]);
+                insert.bindText(7, texts[i]);
+                insert.bindInt64(8, i == 0 ? std::numeric_limits<qint64>::max() : -i);
+                insert.insert();
+            }
+        }
+        db.commit();
+
+        BulkSelect rows(db, "SELECT UDatka, Users, Url, Sizes FROM http WHERE UDatka >= ? ORDER BY UDatka", {0});
+        for (int i = 0; i < texts.size(); ++i) {
+            QVERIFY(rows.next());
+            QCOMPARE(rows.type(0), BulkSelect::Type::Integer);
+            QCOMPARE(rows.integer(0), i);
+            QCOMPARE(rows.type(1), BulkSelect::Type::Text);
+            QCOMPARE(rows.text(1).toByteArray(), texts[i]);
+            QCOMPARE(rows.text(2).toByteArray(), texts[i]);
+            QCOMPARE(rows.integer(3), i == 0 ? std::numeric_limits<qint64>::max() : -i);
+        }
+        QVERIFY(!rows.next());
+        // Another statement may run while a scan is open (the web summary
+        // asks the engine about each new value in mid-pass).
+        BulkSelect scan(db, "SELECT Users FROM http ORDER BY UDatka");
+        QVERIFY(scan.next());
+        QCOMPARE(count(db, "http"), texts.size());
+        QVERIFY(scan.next());
+        QCOMPARE(scan.text(0).toByteArray(), texts[1]);
+    }
+
+    void rollbackLeavesNothing_data()
+    {
+        addEngineColumn();
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+
+    void rollbackLeavesNothing()
+    {
+        QFETCH(QString, engine);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        Database& db = *f.db;
+        db.beginTransaction();
+        {
+            BulkInsert insert(db, "INSERT INTO mail (tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp) VALUES (?,?,?,?,?,?,?,?)");
+            for (int i = 1; i <= 8; ++i)
+                insert.bindText(i, "x");
+            insert.bindInt64(1, 1);
+            insert.bindInt64(4, 1);
+            insert.bindInt64(7, 1);
+            for (int i = 0; i < 1000; ++i)
+                insert.insert();
+        }
+        db.rollback();
+        QCOMPARE(count(db, "mail"), 0);
+
+        // A refused row fails the transaction, whenever the engine says so,
+        // and the connection serves the next statement.
+        db.beginTransaction();
+        try {
+            BulkInsert insert(db, "INSERT INTO nosuchtable (a) VALUES (?)");
+            insert.bindText(1, "x");
+            insert.insert();
+            db.commit();
+            QFAIL("a missing table was not reported");
+        } catch (const Error& e) {
+            db.rollback();
+            QVERIFY2(e.message().contains("nosuchtable"), qPrintable(e.message()));
+        }
+        QCOMPARE(count(db, "mail"), 0);
+    }
+
+    void likeIgnoresCaseAsOnSqlite_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("site");
+        QTest::addColumn<bool>("matches");
+        for (const char* engine : {"sqlite", "postgresql"}) {
+            const auto row = [&](const char* name, const QString& value, const QString& site, bool matches) {
+                QTest::addRow("%s: %s", engine, name) << engine << value << site << matches;
+            };
+            row("ascii case", "http://ADS.com", "http://ads.com/banner", true);
+            row("begins only", "ads.com", "http://ads.com", false);
+            row("cyrillic case", "ЯНДЕКС", "яндекс.рф", true);
+            row("latin-1 case", "ÄRGER", "ärger.de", true);
+            row("greek case", "ΣΟΦΙΑ", "σοφια.gr", true);
+            row("underscore literal", "a_c", "abc", false);
+            row("underscore itself", "a_c", "a_c.ru", true);
+            row("percent literal", "50%", "50 off", false);
+            row("backslash literal", "a\\b", "a\\b/x", true);
+            row("no fold beyond case", "e", "é", false);
+        }
+    }
+
+    // The site list and the site analysis match by LIKE: the same rows must
+    // pass on both engines, whatever the server's own locale.
+    void likeIgnoresCaseAsOnSqlite()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, value);
+        QFETCH(QString, site);
+        QFETCH(bool, matches);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        f.db->execute("INSERT INTO http (Syte) VALUES (?)", {site});
+        const SqlFilter filter = likeFilter(QStringLiteral("Syte"), value, false);
+        RowSet rows = f.db->select("SELECT Syte FROM http" + filter.whereClause(), filter.binds);
+        QCOMPARE(rows.next(), matches);
+        const SqlFilter negated = likeFilter(QStringLiteral("Syte"), value, false, true);
+        RowSet others = f.db->select("SELECT Syte FROM http" + negated.whereClause(), negated.binds);
+        QCOMPARE(others.next(), !matches);
+    }
+
+    void caseFoldOfAlphabets()
+    {
+        // zfold() is Qt's fold on SQLite; the server's must agree for every
+        // letter of the alphabets the logs are written in.
+        EngineFixture f(QStringLiteral("postgresql"));
+        if (!f.available())
+            QSKIP(ServerDatabase::skipReason());
+        QString letters;
+        for (char16_t c = 0x41; c <= 0x24f; ++c) {
+            if (QChar(c).isLetter())
+                letters += QChar(c);
+        }
+        for (char16_t c = 0x370; c <= 0x58f; ++c) {
+            if (QChar(c).isLetter())
+                letters += QChar(c);
+        }
+        for (char16_t c = 0xff21; c <= 0xff5a; ++c)
+            letters += QChar(c);
+        QStringList differ;
+        for (const QString& text : {letters, letters + "İİ" + letters, QStringLiteral("İ"), QStringLiteral("aİ")}) {
+            RowSet rows = f.db->select("SELECT zfold(?) AS f", {text});
+            rows.next();
+            if (rows.text("f") != text.toCaseFolded())
+                differ << text;
+        }
+        for (const QChar c : letters) {
+            RowSet rows = f.db->select("SELECT zfold(?) AS f", {QString(c)});
+            rows.next();
+            const QString expected = QString(c).toCaseFolded();
+            if (rows.text("f") != expected)
+                differ << QStringLiteral("U+%1 %2 → %3 (Qt %4)").arg(c.unicode(), 4, 16, QLatin1Char('0')).arg(c).arg(rows.text("f"), expected);
+        }
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join('\n')));
+    }
+
+    void resumeStoresEachLineOnce_data()
+    {
+        addEngineColumn();
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+
+    void resumeStoresEachLineOnce()
+    {
+        QFETCH(QString, engine);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        const QByteArray all = readFile(samplePath("http.log"));
+        const qsizetype half = all.indexOf('\n', all.size() / 2) + 1;
+        const QString path = writeFile(f.dir, "http.log", all.left(half));
+        const ImportSummary first = importLog(*f.db, f.iniPath, LogKind::Web, path);
+        writeFile(f.dir, "http.log", all);
+        const ImportSummary second = importLog(*f.db, f.iniPath, LogKind::Web, path, true);
+        QVERIFY(first.stored > 0 && second.stored > 0);
+        QCOMPARE(count(*f.db, "http"), first.stored + second.stored);
+        {
+            RowSet doubles = f.db->select("SELECT datatimes, Url, count(*) AS n FROM http GROUP BY datatimes, Url, Users HAVING count(*) > 1");
+            QVERIFY(!doubles.next());
+        }
+        // «Очистить» empties the table and the next import takes the whole file.
+        clearLog(*f.db, f.iniPath, LogKind::Web);
+        QCOMPARE(count(*f.db, "http"), 0);
+        const ImportSummary whole = importLog(*f.db, f.iniPath, LogKind::Web, path, true);
+        QCOMPARE(whole.stored, first.stored + second.stored);
+        QCOMPARE(count(*f.db, "http"), whole.stored);
+    }
+
+    void nulByteLineIsSkipped_data()
+    {
+        addEngineColumn();
+        QTest::newRow("sqlite") << "sqlite";
+        QTest::newRow("postgresql") << "postgresql";
+    }
+
+    // A line with a NUL byte is skipped and counted on both engines; it must
+    // not stop the lines around it from being stored.
+    void nulByteLineIsSkipped()
+    {
+        QFETCH(QString, engine);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        const QString path = writeFile(f.dir, "nul.log",
+                                       QByteArray("10.0.0.1 - bob [01/Oct/2026:08:00:00 +0400] \"GET http://a.ru/x") + '\0' +
+                                           "y HTTP/1.1\" 200 5000 +0\n"
+                                           "10.0.0.1 - bob [01/Oct/2026:08:00:01 +0400] \"GET http://a.ru/z HTTP/1.1\" 200 5000 +0\n");
+        const ImportSummary summary = importLog(*f.db, f.iniPath, LogKind::Web, path);
+        QCOMPARE(summary.stored, 1);
+        QCOMPARE(summary.skipped, 1);
+        QCOMPARE(summary.firstSkippedLines, QList<qint64>{1});
+        QCOMPARE(summary.endTime, QStringLiteral("01/Oct/2026:08:00:01"));
+        QCOMPARE(count(*f.db, "http"), 1);
+    }
+
+    void pagesAreTheSame_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("siteList");
+        QTest::newRow("web") << int(LogKind::Web) << false;
+        QTest::newRow("web, site list") << int(LogKind::Web) << true;
+        QTest::newRow("mail") << int(LogKind::Mail) << false;
+    }
+
+    // Every summary page and every detail page it links to, built from the
+    // same logs on both engines, byte for byte.
+    void pagesAreTheSame()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, siteList);
+        if (!importedBoth())
+            QSKIP(ServerDatabase::skipReason());
+        QCOMPARE(count(*m_server->db, "http"), count(*m_sqlite->db, "http"));
+        QCOMPARE(count(*m_server->db, "mail"), count(*m_sqlite->db, "mail"));
+
+        const ReportRequest r = request(LogKind(kind), siteList);
+        QVERIFY(r.users.size() > 3);
+        QCOMPARE(selectionUsers(*m_server->db, r.kind, r.start, r.end), r.users);
+
+        const QString summary = buildSummaryBody(*m_sqlite->db, r);
+        const QString serverSummary = buildSummaryBody(*m_server->db, r);
+        QVERIFY2(summary == serverSummary, qPrintable(firstDifference(summary, serverSummary)));
+        if (r.kind == LogKind::Web) {
+            // The site list leaves out sites whatever their letter case.
+            QCOMPARE(summary.contains(QStringLiteral("яндекс.рф")), !siteList);
+            QCOMPARE(summary.contains(QStringLiteral("ADS.example"), Qt::CaseInsensitive), !siteList);
+        }
+
+        static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+        int pages = 0;
+        for (const QRegularExpressionMatch& m : href.globalMatch(summary)) {
+            const std::optional<Link> link = parseHref(m.captured(1));
+            QVERIFY(link);
+            const QString page = buildDetailBody(*m_sqlite->db, r, *link);
+            const QString serverPage = buildDetailBody(*m_server->db, r, *link);
+            QVERIFY2(page == serverPage, qPrintable(link->code + link->value + ": " + firstDifference(page, serverPage)));
+            QVERIFY(page.contains(QLatin1String("<td")));
+            ++pages;
+        }
+        QVERIFY(pages > 10);
+    }
+
+    // zarvum-cli with a server URI for --db writes the very page it writes
+    // with an SQLite file; a server it cannot reach is a failure it names.
+    void cliTakesTheServerUri()
+    {
+        ServerDatabase server;
+        ZARVUM_REQUIRE_SERVER(server);
+        QTemporaryDir dir;
+        const auto cli = [&](const QString& db, const QStringList& arguments) {
+            QProcess process;
+            process.start(qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli"),
+                          QStringList{"--db", db, "--ini", dir.filePath("kerio.ini")} + arguments);
+            process.waitForFinished(120000);
+            return std::pair{process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+        };
+        QList<QByteArray> pages;
+        for (const QString& db : {dir.filePath("zedezi.mdb"), server.uri()}) {
+            const QString out = dir.filePath("web.html");
+            QCOMPARE(cli(db, {"import", "http", samplePath("http.log"), "--no-resume"}).first, 0);
+            QCOMPARE(cli(db, {"report", "web", "--from", "01.10.2026", "--to", "30.11.2026", "--sections", "0,1,2,3", "--out", out}).first, 0);
+            pages << readFile(out);
+        }
+        QVERIFY(pages[0].contains("ivanov"));
+        QCOMPARE(pages[1], pages[0]);
+
+        const auto [code, message] = cli("postgresql://nobody@127.0.0.1:1/none", {"import", "http", samplePath("http.log")});
+        QCOMPARE(code, 1);
+        QVERIFY2(message.contains("127.0.0.1") && message.contains("недоступен"), qPrintable(message));
+    }
+
+    void serverErrorsNameServerAndCause_data()
+    {
+        QTest::addColumn<QString>("uri");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("cause");
+        const QString user = qEnvironmentVariable("PGUSER");
+        const QString host = qEnvironmentVariable("PGHOST");
+        const QString port = qEnvironmentVariable("PGPORT", "5432");
+        const QString base = QStringLiteral("postgresql://%1@%2:%3/").arg(user, host, port);
+        QTest::newRow("not reachable") << QStringLiteral("postgresql://%1@127.0.0.1:1/x").arg(user) << QString() << "сервер 127.0.0.1 недоступен";
+        QTest::newRow("no such database") << base + "nosuchbase" << QString() << "нет базы данных «nosuchbase»";
+        QTest::newRow("wrong password") << base + qEnvironmentVariable("PGDATABASE") << "wrong-password"
+                                        << "не принял имя пользователя или пароль";
+        QTest::newRow("password in the uri") << QStringLiteral("postgresql://%1:secret@%2:%3/x").arg(user, host, port) << QString() << "пароль в адресе не принимается";
+        QTest::newRow("no database named") << QStringLiteral("postgresql://%1:secret@%2:%3").arg(user, host, port) << QString() << "адрес сервера записан неверно";
+        QTest::newRow("option smuggling") << base + "x?sslmode=disable%20host%3Devil" << QString() << "записан неверно";
+    }
+
+    void serverErrorsNameServerAndCause()
+    {
+        QFETCH(QString, uri);
+        QFETCH(QString, password);
+        QFETCH(QString, cause);
+        if (!qEnvironmentVariableIsSet("PGHOST"))
+            QSKIP(ServerDatabase::skipReason());
+        const QByteArray realPassword = qgetenv("PGPASSWORD");
+        const auto restore = qScopeGuard([&] { qputenv("PGPASSWORD", realPassword); });
+        if (!password.isEmpty())
+            qputenv("PGPASSWORD", password.toUtf8());
+        Database db(uri);
+        try {
+            db.ensureOpen();
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QVERIFY2(e.message().contains(cause), qPrintable(e.message()));
+            QVERIFY2(!e.message().contains("secret"), qPrintable(e.message()));
+        }
+        QVERIFY(!db.isOpen());
+    }
+
+    // The server closes the connection while an import streams its rows:
+    // nothing is stored, the resume keys stay, the message says what
+    // happened, and the next import (the connection opened anew) stores all.
+    void lostConnectionRollsBackTheImport()
+    {
+        EngineFixture f(QStringLiteral("postgresql"));
+        if (!f.available())
+            QSKIP(ServerDatabase::skipReason());
+        qint64 backend = 0;
+        {
+            RowSet pid = f.db->select("SELECT pg_backend_pid() AS pid");
+            QVERIFY(pid.next());
+            backend = pid.number("pid");
+        }
+        QByteArray log;
+        const QByteArray sample = readFile(samplePath("http.log"));
+        for (int i = 0; i < 40; ++i)
+            log += sample;
+        const QString path = writeFile(f.dir, "http.log", log);
+        ImportOptions o;
+        o.kind = LogKind::Web;
+        o.path = path;
+        o.resume = false;
+        bool terminated = false;
+        try {
+            runImport(*f.db, f.iniPath, o, [&](qint64 read, qint64 total) {
+                if (!terminated && read > total / 2) {
+                    ServerDatabase::adminExecute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
+                    terminated = true;
+                }
+            });
+            QFAIL("the import did not notice");
+        } catch (const Error& e) {
+            QVERIFY(terminated);
+            QVERIFY2(e.message().contains("соединение с сервером потеряно") && e.message().contains(f.db->displayName()), qPrintable(e.message()));
+        }
+        QCOMPARE(ReadIniString(f.iniPath, "setup", "EndHttpOffset"), QString());
+        QCOMPARE(count(*f.db, "http"), 0);
+        const ImportSummary again = importLog(*f.db, f.iniPath, LogKind::Web, path);
+        EngineFixture reference(QStringLiteral("sqlite"));
+        const ImportSummary once = importLog(*reference.db, reference.iniPath, LogKind::Web, samplePath("http.log"));
+        QCOMPARE(again.stored, 40 * once.stored);
+        QCOMPARE(count(*f.db, "http"), again.stored);
+    }
+
+    // Imports of one log take turns; imports of the other log do not wait.
+    void importsOfOneLogTakeTurns()
+    {
+        EngineFixture f(QStringLiteral("postgresql"));
+        if (!f.available())
+            QSKIP(ServerDatabase::skipReason());
+        f.db->beginTransaction();
+        f.db->lockLog("http");
+        std::atomic<bool> httpLocked = false;
+        std::atomic<bool> mailLocked = false;
+        const QString uri = f.location;
+        const auto lockIn = [&uri](const char* table, std::atomic<bool>& done) {
+            Database other(uri);
+            other.beginTransaction();
+            other.lockLog(QString::fromLatin1(table));
+            done = true;
+            other.commit();
+        };
+        std::thread mail([&] { lockIn("mail", mailLocked); });
+        std::thread http([&] { lockIn("http", httpLocked); });
+        mail.join();
+        QVERIFY(mailLocked);
+        QTest::qWait(300);
+        QVERIFY(!httpLocked); // still waiting for the first import
+        f.db->commit();
+        http.join();
+        QVERIFY(httpLocked);
+    }
+};
+
+QTEST_MAIN(TstBothEngines)
+#include "tst_BothEngines.moc"
