@@ -26,7 +26,8 @@ QString buildDetailBody(Database& db, const ReportRequest& request, const Link& 
 using DetailBodySink = std::function<void(const QString& value, const QString& body)>;
 
 // The detail pages of one link code for many values at once: for each value
-// (duplicates once) the sink gets exactly the body buildDetailBody gives for
+// (duplicates once; a value as a link carries it, never a null text) the sink
+// gets exactly the body buildDetailBody gives for
 // that link, in no fixed order. The web pages of users, addresses and sites
 // come from one grouped statement per code rather than one per page, so that
 // thousands of pages cost a few passes over the period. Throws Error as above.
