@@ -3,6 +3,7 @@
 #include "app/PriceEdit.h"
 #include "app/UserDialogs.h"
 #include "common/Error.h"
+#include "export/ReportExport.h"
 #include "import/LogImport.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +27,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -35,6 +38,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 
 namespace zarvum {
 
@@ -209,6 +214,9 @@ void TForm1::buildControls()
     ButtonPrint->setFont(boldFont(font));
     bottom->addWidget(Label1);
     bottom->addStretch(1);
+    ButtonSaveReport = named(new QPushButton(QStringLiteral("Сохранить отчёт…")), QStringLiteral("ButtonSaveReport"));
+    ButtonSaveReport->setFont(boldFont(font));
+    bottom->addWidget(ButtonSaveReport);
     bottom->addWidget(ButtonPrint);
     right->addLayout(bottom);
     root->addLayout(right, 1);
@@ -217,6 +225,7 @@ void TForm1::buildControls()
     connect(BackHist, &QPushButton::clicked, this, &TForm1::BackHistClick);
     connect(GoHist, &QPushButton::clicked, this, &TForm1::GoHistClick);
     connect(ButtonPrint, &QPushButton::clicked, this, &TForm1::ButtonPrintClick);
+    connect(ButtonSaveReport, &QPushButton::clicked, this, &TForm1::ButtonSaveReportClick);
     // The view never navigates by itself: a followed link goes straight to the
     // drill-down handler with its code and value.
     connect(WebBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -631,6 +640,75 @@ void TForm1::ButtonPrintClick()
     WebBrowser->document()->print(&printer);
 }
 
+void TForm1::ButtonSaveReportClick()
+{
+    if (!m_summaryRequest) {
+        m_dialogs->error(QStringLiteral("Сначала сформируйте отчёт кнопкой «Сформировать»: сохраняется сводный отчёт со всеми его страницами."));
+        return;
+    }
+    const QString folder = m_dialogs->chooseFolder(QStringLiteral("Папка для отчёта (она будет заменена целиком)"), m_exportFolder);
+    if (folder.isEmpty())
+        return;
+    m_exportFolder = folder;
+    ExportOptions options;
+    options.request = *m_summaryRequest;
+    options.folder = folder;
+
+    // The pages are built on a connection of their own in a worker thread,
+    // so that the window keeps drawing and the stop button answers.
+    QProgressDialog progress(QStringLiteral("Сохранение отчёта в «%1»…").arg(folder), QStringLiteral("Остановить"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(QStringLiteral("Zarvum"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    std::atomic_bool stop{false};
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        stop = true;
+        progress.setLabelText(QStringLiteral("Сохранение останавливается…"));
+    });
+    progress.show();
+
+    ExportResult result;
+    QString failure;
+    QEventLoop loop;
+    const QString databasePath = m_database->filePath();
+    std::thread worker([&] {
+        try {
+            Database db(databasePath);
+            result = exportReport(db, options, [&](int written, int known) {
+                QMetaObject::invokeMethod(
+                    &progress,
+                    [&progress, &stop, written, known] {
+                        if (stop)
+                            return;
+                        progress.setMaximum(known);
+                        progress.setValue(written);
+                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2").arg(written).arg(known));
+                    },
+                    Qt::QueuedConnection);
+                return !stop;
+            });
+        } catch (const Error& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    progress.close();
+
+    if (!failure.isEmpty())
+        m_dialogs->error(QStringLiteral("Отчёт не сохранён: %1").arg(failure));
+    else if (result.cancelled)
+        m_dialogs->info(QStringLiteral("Сохранение остановлено: папка «%1» осталась прежней.").arg(folder));
+    else
+        m_dialogs->info(QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.").arg(result.pages).arg(folder));
+}
+
 void TForm1::WebBrowserStatusTextChange(const QString& href)
 {
     Label1->setText(statusLineText(href));
@@ -815,11 +893,14 @@ void TForm1::CheckDetalClickCheck()
 void TForm1::CreateResultClick()
 {
     QString body;
+    ReportRequest request;
     if (!guarded([&] {
             const BusyCursor busy;
-            body = m_summaryBuilder(*m_database, currentRequest());
+            request = currentRequest();
+            body = m_summaryBuilder(*m_database, request);
         }))
         return;
+    m_summaryRequest = request;
     // The report starts a fresh history.
     m_history.clear();
     ShowReportPage(body, 1);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -78,6 +79,8 @@ public slots:
     void GoHistClick();
     void BitAboutClick();
     void ButtonPrintClick();
+    // Saves the last summary and the pages its links reach to a chosen folder.
+    void ButtonSaveReportClick();
     void WebBrowserStatusTextChange(const QString& href);
     // A followed link: its detail page becomes the next page.
     void WebBrowserDocumentComplete(const zarvum::Link& link);
@@ -141,6 +144,8 @@ private:
     bool m_importing = false;
     QHash<QWidget*, bool> m_enabledBeforeImport;
     SummaryBuilder m_summaryBuilder;
+    std::optional<ReportRequest> m_summaryRequest; // of the summary last built
+    QString m_exportFolder;
     DetailBuilder m_detailBuilder;
 
     // Selection panel.
@@ -172,6 +177,7 @@ private:
     QPushButton* GoHist = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* ButtonPrint = nullptr;
+    QPushButton* ButtonSaveReport = nullptr;
 
     // Settings page.
     QLineEdit* PatchHttp = nullptr;
