@@ -1,10 +1,12 @@
 #include "app/TForm1.h"
 
+#include "app/ChartPainter.h"
 #include "app/PriceEdit.h"
 #include "app/UserDialogs.h"
 #include "common/Error.h"
 #include "export/ReportExport.h"
 #include "import/LogImport.h"
+#include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
@@ -34,6 +36,8 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -327,6 +331,9 @@ QWidget* TForm1::buildSelectionPanel()
     }
     CheckDetal->setFixedHeight(4 * CheckDetal->sizeHintForRow(0) + 2 * CheckDetal->frameWidth() + 2);
     layout->addWidget(CheckDetal);
+    CheckCharts = named(new QCheckBox(QStringLiteral("Графики")), QStringLiteral("CheckCharts"));
+    CheckCharts->setToolTip(QStringLiteral("Графики по дням и по пользователям над таблицами сводного отчёта"));
+    layout->addWidget(CheckCharts);
 
     CreateResult = named(new QPushButton(QStringLiteral("Сформировать")), QStringLiteral("CreateResult"));
     CreateResult->setFont(bold);
@@ -340,6 +347,9 @@ QWidget* TForm1::buildSelectionPanel()
     connect(CheckAllUser, &QCheckBox::clicked, this, &TForm1::SelectUser);
     connect(UnCheckAllUser, &QCheckBox::clicked, this, &TForm1::UnSelectUser);
     connect(CheckAllDetal, &QCheckBox::clicked, this, &TForm1::SelectDetal);
+    connect(CheckCharts, &QCheckBox::clicked, this, [this](bool on) {
+        guarded([&] { WriteIniString(m_iniPath, kSetup, QStringLiteral("Charts"), on ? QStringLiteral("1") : QStringLiteral("0")); });
+    });
     connect(UnCheckAllDetal, &QCheckBox::clicked, this, &TForm1::UnSelectDetal);
     // Only the user's changes reach the handler: the window blocks the list's
     // signals while it sets marks itself.
@@ -486,6 +496,7 @@ void TForm1::FormCreate()
     const auto read = [this](const QString& key) { return ReadIniString(m_iniPath, kSetup, key); };
     PatchHttp->setText(read(QStringLiteral("PatchHttp")));
     PatchMail->setText(read(QStringLiteral("PatchMail")));
+    CheckCharts->setChecked(read(QStringLiteral("Charts")) == QLatin1String("1"));
     // A blank path falls back to where the server products are installed.
     // Every step below goes on after a failure: the message is shown and the
     // window opens with the rest of its settings.
@@ -572,6 +583,8 @@ void TForm1::showPage(const QString& page)
 {
     const BusyCursor busy;
     m_shownPage = page;
+    for (auto it = m_chartImages.cbegin(); it != m_chartImages.cend(); ++it)
+        WebBrowser->document()->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
     WebBrowser->setHtml(markupForView(page));
     // Laid out now, under the wait cursor, rather than at the next paint.
     WebBrowser->document()->size();
@@ -743,6 +756,7 @@ ReportRequest TForm1::currentRequest() const
     request.siteListActive = CheckWereNo->isChecked();
     request.siteList = BlockSyte->toPlainText();
     request.locale = QLocale();
+    request.charts = CheckCharts->isChecked();
     return request;
 }
 
@@ -898,6 +912,11 @@ void TForm1::CreateResultClick()
             const BusyCursor busy;
             request = currentRequest();
             body = m_summaryBuilder(*m_database, request);
+            m_chartImages.clear();
+            if (request.charts) {
+                for (const Chart& chart : summaryCharts(*m_database, request))
+                    m_chartImages.insert(chart.fileName, paintChart(chart, request.locale));
+            }
         }))
         return;
     m_summaryRequest = request;

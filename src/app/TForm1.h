@@ -6,6 +6,7 @@
 #include "viewer/PageHistory.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -146,6 +147,7 @@ private:
     SummaryBuilder m_summaryBuilder;
     std::optional<ReportRequest> m_summaryRequest; // of the summary last built
     QString m_exportFolder;
+    QHash<QString, QImage> m_chartImages; // of the summary last built, by the name its page refers to
     DetailBuilder m_detailBuilder;
 
     // Selection panel.
@@ -165,6 +167,7 @@ private:
     QCheckBox* CheckAllDetal = nullptr;
     QCheckBox* UnCheckAllDetal = nullptr;
     QListWidget* CheckDetal = nullptr;
+    QCheckBox* CheckCharts = nullptr;
     QPushButton* CreateResult = nullptr;
 
     // Pages.

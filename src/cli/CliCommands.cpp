@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "export/ReportExport.h"
 #include "import/LogImport.h"
+#include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
 #include <QTextStream>
@@ -28,10 +30,10 @@ const char* const kUsage =
     "Использование:\n"
     "  zarvum-cli import http|mail FILE [--resume|--no-resume] [--method offset|time]\n"
     "  zarvum-cli report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--users a,b,...]\n"
-    "                             [--sections 0,1,2,3] [--out FILE]\n"
+    "                             [--sections 0,1,2,3] [--charts|--no-charts] [--out FILE]\n"
     "  zarvum-cli page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--out FILE]\n"
     "  zarvum-cli export web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ --out DIR [--users a,b,...]\n"
-    "                             [--sections 0,1,2,3] [--depth N]\n"
+    "                             [--sections 0,1,2,3] [--charts|--no-charts] [--depth N]\n"
     "\n"
     "Общие параметры:\n"
     "  --db PATH    база данных (по умолчанию zedezi.mdb в текущем каталоге)\n"
@@ -46,7 +48,9 @@ const char* const kUsage =
     "нетарифицируемых сайтов и отмеченные разделы берутся из файла настроек.\n"
     "export сохраняет сводный отчёт в DIR/index.html и все страницы, на которые\n"
     "ведут его ссылки, до --depth уровней (по умолчанию все), со ссылками на файлы;\n"
-    "папка DIR заменяется целиком (она должна быть новой, пустой или прежним отчётом).\n";
+    "папка DIR заменяется целиком (она должна быть новой, пустой или прежним отчётом).\n"
+    "--charts добавляет над таблицами сводного отчёта графики (файлы SVG рядом со\n"
+    "страницей), --no-charts их убирает; по умолчанию — как отмечено в окне.\n";
 
 // A wrong command line: the message and exit code 2.
 struct UsageError {
@@ -73,7 +77,7 @@ struct Options {
 Options parseOptions(const QStringList& args)
 {
     static const QStringList withValue = {"--db", "--ini", "--method", "--from", "--to", "--users", "--sections", "--out", "--depth"};
-    static const QStringList flags = {"--resume", "--no-resume", "--help"};
+    static const QStringList flags = {"--resume", "--no-resume", "--help", "--charts", "--no-charts"};
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -257,6 +261,9 @@ ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
             r.sections[size_t(n)] = true;
         }
     }
+    if (o.values.contains("--charts") && o.values.contains("--no-charts"))
+        throw UsageError{QStringLiteral("--charts и --no-charts исключают друг друга")};
+    r.charts = o.values.contains("--charts") || (isSet(ini, QStringLiteral("setup"), QStringLiteral("Charts")) && !o.values.contains("--no-charts"));
     if (o.values.contains("--users"))
         r.users = o.values.value("--users").split(QLatin1Char(','), Qt::SkipEmptyParts);
     else
@@ -272,6 +279,17 @@ int runReport(const Options& o)
     Database db(dbPath(o));
     const ReportRequest r = summaryRequest(o, db, kind);
     writeResult(o, framePage(buildSummaryBody(db, r)));
+    // The images the page refers to go beside the page file.
+    if (r.charts && o.values.contains("--out")) {
+        const QDir beside = QFileInfo(o.values.value("--out")).absoluteDir();
+        for (const Chart& chart : summaryCharts(db, r)) {
+            const QString path = beside.filePath(chart.fileName);
+            const QByteArray svg = chartSvg(chart, r.locale).toUtf8();
+            QSaveFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(svg) != svg.size() || !f.commit())
+                throw Error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(path, f.errorString()));
+        }
+    }
     return 0;
 }
 

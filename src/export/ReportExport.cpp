@@ -1,6 +1,7 @@
 #include "export/ReportExport.h"
 
 #include "common/Error.h"
+#include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "viewer/PageFrame.h"
 
@@ -157,6 +158,10 @@ public:
     {
         writeFile(m_folder.filePath(kMarkerName), "Zarvum: the whole folder is replaced by the next export of this report.\n");
         writeFile(m_folder.filePath(kStyleSheetName), pageStyleSheet().toUtf8() + '\n');
+        if (m_options.request.charts) {
+            for (const Chart& chart : summaryCharts(m_db, m_options.request))
+                writeFile(m_folder.filePath(chart.fileName), chartSvg(chart, m_options.request.locale).toUtf8());
+        }
         m_known = 1;
         writePage(kIndexName, buildSummaryBody(m_db, m_options.request), 0);
         for (int level = 1; !m_next.empty(); ++level) {

@@ -1,6 +1,7 @@
 #include "reports/Reports.h"
 
 #include "common/Error.h"
+#include "reports/Charts.h"
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
 #include "reports/WebSummaryScan.h"
@@ -330,6 +331,8 @@ QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryP
 {
     QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
                    QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
+    if (request.charts)
+        body += chartsMarkup(request.kind);
     if (request.kind == LogKind::Mail) {
         runTables(body, db, mailSummaryTables(request), request);
         return body;

@@ -118,8 +118,10 @@ private slots:
         QTest::addColumn<QString>("importKind");
         QTest::addColumn<QByteArray>("log");
         QTest::addColumn<QString>("expectedText");
-        QTest::newRow("web") << "web" << "http" << httpLog() << QStringLiteral("Петров");
-        QTest::newRow("mail") << "mail" << "mail" << mailLog() << QStringLiteral("Петров@firm.ru");
+        QTest::newRow("web") << "web"
+                             << "http" << httpLog() << QStringLiteral("Петров");
+        QTest::newRow("mail") << "mail"
+                              << "mail" << mailLog() << QStringLiteral("Петров@firm.ru");
     }
     void everyLinkOpensTheSamePage()
     {
@@ -134,7 +136,8 @@ private slots:
         QTemporaryDir dir;
         const QString logPath = test::writeFile(dir, "in.log", log);
         const QStringList common = {"--db", dir.filePath("zedezi.mdb"), "--ini", dir.filePath("kerio.ini")};
-        const QStringList period = {"--from", "01.03.2007", "--to", "31.03.2007", "--sections", "0,1,2,3"};
+        // Charts on for web, off for mail: both kinds of summary page.
+        const QStringList period = {"--from", "01.03.2007", "--to", "31.03.2007", "--sections", "0,1,2,3", kind == "web" ? "--charts" : "--no-charts"};
         Run r = run(cliPath(), QStringList{"import", importKind, logPath, "--no-resume"} + common);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString folder = dir.filePath("published");
@@ -150,6 +153,7 @@ private slots:
         QSet<QString> seen{QStringLiteral("index.html")};
         QString allText;
         int compared = 0;
+        int images = 0;
         const QString profile = dir.filePath("profile");
         while (!queue.isEmpty()) {
             const auto [file, href] = queue.takeFirst();
@@ -167,6 +171,12 @@ private slots:
             ++compared;
             allText += visibleText(exported);
 
+            static const QRegularExpression image(QStringLiteral("<img src=\"([^\"]*)\""));
+            for (const QRegularExpressionMatch& m : image.globalMatch(exported)) {
+                const QString svg = QString::fromUtf8(test::readFile(QDir(folder).filePath(m.captured(1))));
+                QVERIFY2(svg.startsWith(QLatin1String("<svg ")) && svg.contains(QLatin1String("<title>")), qPrintable(file + ": image " + m.captured(1)));
+                ++images;
+            }
             const QStringList links = hrefsOf(exported);
             const QStringList windowLinks = hrefsOf(window);
             QCOMPARE(links.size(), windowLinks.size());
@@ -189,8 +199,10 @@ private slots:
         QVERIFY2(allText.contains(expectedText), qPrintable(expectedText));
         for (const QString& broken : {QStringLiteral("Ð"), QStringLiteral("Ñ"), QStringLiteral("Ã"), QStringLiteral("\uFFFD"), QStringLiteral("Рџ")})
             QVERIFY2(!allText.contains(broken), qPrintable(broken));
-        if (kind == QLatin1String("web"))
+        if (kind == QLatin1String("web")) {
             QVERIFY(compared >= 12);
+            QCOMPARE(images, 2);
+        }
     }
 };
 

@@ -88,8 +88,10 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected"); // empty: hashed, only its shape is checked
-        QTest::newRow("plain user") << "user1" << "5_user1.html";
-        QTest::newRow("dots and dashes") << "mail-1.x_y" << "5_mail-1.x_y.html";
+        QTest::newRow("plain user") << "user1"
+                                    << "5_user1.html";
+        QTest::newRow("dots and dashes") << "mail-1.x_y"
+                                         << "5_mail-1.x_y.html";
         QTest::newRow("capitals") << "Ivanov" << QString();
         QTest::newRow("empty") << "" << QString();
         QTest::newRow("parent folder") << ".." << QString();
@@ -145,10 +147,14 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QStringList>("extra");
-        QTest::newRow("sites of users") << "5" << "Users" << QStringList{"nobody", "ALICE"};
-        QTest::newRow("sites of addresses") << "7" << "IPklient" << QStringList{"10.9.9.9"};
-        QTest::newRow("site analysis") << "6" << "Syte" << QStringList{"a.com", "ПРИМЕР", "%", "_", "nowhere.org", "http://ads.com"};
-        QTest::newRow("days of a month") << "8" << "Syte" << QStringList{"Mar/2007", "Apr/2007"};
+        QTest::newRow("sites of users") << "5"
+                                        << "Users" << QStringList{"nobody", "ALICE"};
+        QTest::newRow("sites of addresses") << "7"
+                                            << "IPklient" << QStringList{"10.9.9.9"};
+        QTest::newRow("site analysis") << "6"
+                                       << "Syte" << QStringList{"a.com", "ПРИМЕР", "%", "_", "nowhere.org", "http://ads.com"};
+        QTest::newRow("days of a month") << "8"
+                                         << "Syte" << QStringList{"Mar/2007", "Apr/2007"};
     }
     void batchPagesEqualSinglePages()
     {
