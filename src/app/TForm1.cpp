@@ -212,12 +212,14 @@ void TForm1::buildControls()
     QFont statusFont = boldFont(font);
     statusFont.setPointSize(10);
     Label1->setFont(statusFont);
-    Label1->setFixedWidth(473);
+    // As wide as the line allows beside the buttons, up to 473 pixels.
+    Label1->setMaximumWidth(473);
+    Label1->setMinimumWidth(0);
+    Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label1->setTextFormat(Qt::PlainText);
     ButtonPrint = named(new QPushButton(QStringLiteral("Печать")), QStringLiteral("ButtonPrint"));
     ButtonPrint->setFont(boldFont(font));
-    bottom->addWidget(Label1);
-    bottom->addStretch(1);
+    bottom->addWidget(Label1, 1);
     ButtonSaveReport = named(new QPushButton(QStringLiteral("Сохранить отчёт…")), QStringLiteral("ButtonSaveReport"));
     ButtonSaveReport->setFont(boldFont(font));
     bottom->addWidget(ButtonSaveReport);

@@ -29,8 +29,8 @@ struct Chart {
 };
 
 // Width and height in pixels every chart is drawn at.
-constexpr int kChartWidth = 760;
-constexpr int kChartHeight = 260;
+constexpr int kChartWidth = 580;
+constexpr int kChartHeight = 240;
 
 // The charts of the summary page of a request: web, traffic per day of the
 // period and the ten users with the most traffic; mail, letters per day, in

@@ -1,5 +1,6 @@
 #include "ScriptedDialogs.h"
 
+#include "reports/Charts.h"
 #include "support/TestSupport.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ private slots:
             return view->document()->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
         };
         QImage days = chartImage("chart-web-days.svg");
-        QCOMPARE(days.size(), QSize(760, 260));
+        QCOMPARE(days.size(), QSize(kChartWidth, kChartHeight));
         QVERIFY(inkedPixels(days) > 100);
         QVERIFY(inkedPixels(chartImage("chart-web-users.svg")) > 100);
         if (!qEnvironmentVariableIsEmpty("ZARVUM_SCREENSHOT_DIR"))

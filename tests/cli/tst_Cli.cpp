@@ -55,6 +55,9 @@ private slots:
         QTest::newRow("unknown link code") << (QStringList{"page", "web", "9user1"} + period) << "неизвестный код ссылки";
         QTest::newRow("mail link on web") << (QStringList{"page", "web", "1box"} + period) << "относится к отчёту mail";
         QTest::newRow("bad method") << QStringList{"import", "http", "x.log", "--method", "lines"} << "неизвестный способ докачки";
+        QTest::newRow("export without folder") << (QStringList{"export", "web"} + period) << "не задан параметр --out DIR";
+        QTest::newRow("export bad depth") << (QStringList{"export", "web", "--out", "x", "--depth", "-1"} + period) << "неверная глубина «-1»";
+        QTest::newRow("charts both ways") << (QStringList{"report", "web", "--charts", "--no-charts"} + period) << "--charts и --no-charts исключают друг друга";
     }
     void wrongCommandLines()
     {
