@@ -1,6 +1,7 @@
 #include "reports/Reports.h"
 
 #include "common/Error.h"
+#include "reports/Charts.h"
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
 #include "reports/WebSummaryScan.h"
@@ -383,6 +384,8 @@ QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryP
 {
     QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
                    QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
+    if (request.charts)
+        body += chartsMarkup(request.kind);
     if (request.kind == LogKind::Mail) {
         runTables(body, db, mailSummaryTables(request), request);
         return body;
@@ -408,6 +411,316 @@ QString buildDetailBody(Database& db, const ReportRequest& request, const Link& 
     QString body;
     runTables(body, db, request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link), request);
     return body;
+}
+
+namespace {
+
+// The rows of a statement ordered by a key field, read block by block: next()
+// stops where the key changes, nextBlock() moves on to the following key.
+class BlockRows : public ReportRows {
+public:
+    BlockRows(RowSet& rows, QString keyField)
+        : m_rows(rows), m_keyField(std::move(keyField)) {}
+
+    // False when no row is left; then key() is meaningless.
+    bool nextBlock()
+    {
+        while (m_inBlock && next()) {
+        }
+        if (!m_haveRow) {
+            if (!m_rows.next())
+                return false;
+            m_haveRow = true;
+        }
+        m_key = m_rows.value(m_keyField);
+        m_inBlock = true;
+        m_firstUnread = true;
+        return true;
+    }
+    const QVariant& key() const { return m_key; }
+
+    bool next() override
+    {
+        if (!m_inBlock)
+            return false;
+        if (m_firstUnread) {
+            m_firstUnread = false;
+            return true;
+        }
+        if (!m_rows.next()) {
+            m_haveRow = m_inBlock = false;
+            return false;
+        }
+        const QVariant k = m_rows.value(m_keyField);
+        if (k.isNull() != m_key.isNull() || k.toString() != m_key.toString()) {
+            m_inBlock = false;
+            return false;
+        }
+        return true;
+    }
+    QString text(const QString& field) const override { return m_rows.text(field); }
+    qint64 number(const QString& field) const override { return m_rows.number(field); }
+    QVariant value(const QString& field) const { return m_rows.value(field); }
+
+private:
+    RowSet& m_rows;
+    QString m_keyField;
+    QVariant m_key;
+    bool m_haveRow = false;
+    bool m_inBlock = false;
+    bool m_firstUnread = false;
+};
+
+QString tableBody(const Table& t, ReportRows& rows, const ReportRequest& r)
+{
+    QString body;
+    Prices prices(r);
+    writeTable(body, t.layout, rows, prices, r.locale);
+    return body;
+}
+
+QString emptyTableBody(const Table& t, const ReportRequest& r)
+{
+    const GroupedRows none;
+    GroupedRowsReader rows(none);
+    return tableBody(t, rows, r);
+}
+
+// Sites of each user (or client address): one statement grouped by the value
+// and the site, ordered so that each value's rows come as its page shows them.
+void sitesOfBodies(Database& db, const ReportRequest& r, const QString& column, const QStringList& values, const DetailBodySink& sink)
+{
+    QSet<QString> wanted(values.cbegin(), values.cend());
+    const SqlFilter filter = periodFilter(r.start, r.end) && siteExclusion(r);
+    RowSet rs = db.select(QLatin1String("SELECT ") + column + QLatin1String(", Syte, Sum(Sizes) AS Sizes FROM http") + filter.whereClause() +
+                              QLatin1String(" GROUP BY ") + column + QLatin1String(", Syte ORDER BY ") + column + QLatin1String(", Sum(Sizes) DESC, Syte"),
+                          filter.binds);
+    BlockRows rows(rs, column);
+    while (rows.nextBlock()) {
+        // A NULL value is no page: the link of a NULL cell carries "", which
+        // selects the rows holding the empty text.
+        if (rows.key().isNull())
+            continue;
+        const QString value = rows.key().toString();
+        if (!wanted.remove(value))
+            continue;
+        sink(value, tableBody(webSitesOf(column, value, r), rows, r));
+    }
+    for (const QString& value : std::as_const(wanted))
+        sink(value, emptyTableBody(webSitesOf(column, value, r), r));
+}
+
+QString lowerAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return out;
+}
+
+bool isAsciiText(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Text of a group field for ordering as the engine does: NULL first, then by
+// the UTF-8 bytes.
+struct SortText {
+    bool null = true;
+    QByteArray bytes;
+    explicit SortText(const QVariant& v)
+        : null(v.isNull()), bytes(v.isNull() ? QByteArray() : v.toString().toUtf8()) {}
+    friend bool operator<(const SortText& a, const SortText& b)
+    {
+        if (a.null != b.null)
+            return a.null;
+        return a.bytes < b.bytes;
+    }
+};
+
+// One site analysis page gathered from several sites that contain its value.
+struct MergedSitePage {
+    QString value;
+    int contributors = 0; // sites whose value contains the page's value
+    int contributorsLeft = 0;
+    bool done = false;
+    bool exact = true; // false: a sum the merge cannot reproduce; the page's own statement runs
+    QHash<QString, qsizetype> index;
+    QList<QVariantList> rows; // Datka, Users, Url, Sizes
+};
+
+QString groupKey(const QVariantList& row)
+{
+    QString key;
+    for (int i = 0; i < 3; ++i) {
+        const QString t = row[i].toString();
+        key += row[i].isNull() ? QStringLiteral("n") : QString::number(t.size()) + QLatin1Char(':') + t;
+        key += QLatin1Char('|');
+    }
+    return key;
+}
+
+// Site analysis pages: the rows of a page are those whose site contains the
+// page's value, letter case ignored as the page's LIKE ignores it. The groups
+// of one statement (per site, date, user and address) are handed to every
+// page whose value the site contains; a page fed by one site takes them in
+// the statement's order, a page fed by several merges and sorts them as the
+// engine would.
+void siteAnalysisBodies(Database& db, const ReportRequest& r, QStringList values, const DetailBodySink& sink)
+{
+    values.removeDuplicates();
+    const SqlFilter filter = periodFilter(r.start, r.end) && siteExclusion(r);
+
+    QStringList sites;
+    {
+        RowSet distinct = db.select(QLatin1String("SELECT DISTINCT Syte FROM http") + filter.whereClause(), filter.binds);
+        while (distinct.next()) {
+            if (!distinct.isNull(QStringLiteral("Syte")))
+                sites << distinct.text(QStringLiteral("Syte"));
+        }
+    }
+    QStringList lowered, folded;
+    for (const QString& s : std::as_const(sites)) {
+        lowered << lowerAscii(s);
+        folded << lowerAscii(s.toCaseFolded());
+    }
+    QHash<QString, QList<qsizetype>> pagesOfSite;
+    QList<MergedSitePage> pages(values.size());
+    for (qsizetype p = 0; p < values.size(); ++p) {
+        pages[p].value = values[p];
+        const bool ascii = isAsciiText(values[p]);
+        const QString needle = ascii ? lowerAscii(values[p]) : lowerAscii(values[p].toCaseFolded());
+        const QStringList& haystack = ascii ? lowered : folded;
+        for (qsizetype i = 0; i < sites.size(); ++i) {
+            if (haystack[i].contains(needle)) {
+                pagesOfSite[sites[i]] << p;
+                ++pages[p].contributors;
+            }
+        }
+        pages[p].contributorsLeft = pages[p].contributors;
+    }
+
+    const auto finish = [&](MergedSitePage& page) {
+        if (!page.exact) {
+            sink(page.value, buildDetailBody(db, r, Link{QStringLiteral("6"), page.value}));
+        } else {
+            std::vector<std::pair<std::array<SortText, 3>, qsizetype>> order;
+            order.reserve(size_t(page.rows.size()));
+            for (qsizetype i = 0; i < page.rows.size(); ++i)
+                order.push_back({{SortText(page.rows[i][0]), SortText(page.rows[i][1]), SortText(page.rows[i][2])}, i});
+            const auto size = [&](qsizetype i) { return page.rows[i][3]; };
+            std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
+                const QVariant sa = size(a.second), sb = size(b.second);
+                if (sa.isNull() != sb.isNull())
+                    return sb.isNull(); // NULL sums last in descending order
+                if (!sa.isNull() && sa.toLongLong() != sb.toLongLong())
+                    return sa.toLongLong() > sb.toLongLong();
+                return a.first < b.first;
+            });
+            GroupedRows merged{{QStringLiteral("Datka"), QStringLiteral("Users"), QStringLiteral("Url"), QStringLiteral("Sizes")}, {}};
+            merged.rows.reserve(page.rows.size());
+            for (const auto& o : order)
+                merged.rows << page.rows[o.second];
+            GroupedRowsReader rows(merged);
+            sink(page.value, tableBody(webSiteAnalysis(page.value, r), rows, r));
+        }
+        page.rows.clear();
+        page.index.clear();
+        page.done = true;
+    };
+
+    RowSet rs = db.select(QStringLiteral("SELECT Syte, Datka, Users, Url, Sum(Sizes) AS Sizes FROM http") + filter.whereClause() +
+                              QStringLiteral(" GROUP BY Syte, Datka, Users, Url ORDER BY Syte, Sum(Sizes) DESC, Datka, Users, Url"),
+                          filter.binds);
+    BlockRows rows(rs, QStringLiteral("Syte"));
+    GroupedRows block{{QStringLiteral("Datka"), QStringLiteral("Users"), QStringLiteral("Url"), QStringLiteral("Sizes")}, {}};
+    while (rows.nextBlock()) {
+        if (rows.key().isNull())
+            continue;
+        const auto targets = pagesOfSite.constFind(rows.key().toString());
+        if (targets == pagesOfSite.cend())
+            continue;
+        block.rows.clear();
+        while (rows.next())
+            block.rows << QVariantList{rows.value(QStringLiteral("Datka")), rows.value(QStringLiteral("Users")), rows.value(QStringLiteral("Url")),
+                                       rows.value(QStringLiteral("Sizes"))};
+        for (const qsizetype p : *targets) {
+            MergedSitePage& page = pages[p];
+            if (page.done)
+                continue;
+            if (page.contributors == 1) {
+                // The page's only site: its rows are already in the page's order.
+                GroupedRowsReader reader(block);
+                sink(page.value, tableBody(webSiteAnalysis(page.value, r), reader, r));
+                page.contributorsLeft = 0;
+                page.done = true;
+                continue;
+            }
+            for (const QVariantList& row : std::as_const(block.rows)) {
+                if (!page.exact)
+                    break;
+                const QVariant& add = row[3];
+                if (!add.isNull() && add.typeId() != QMetaType::LongLong && add.typeId() != QMetaType::Int) {
+                    page.exact = false;
+                    break;
+                }
+                const QString key = groupKey(row);
+                const auto found = page.index.constFind(key);
+                if (found == page.index.cend()) {
+                    page.index.insert(key, page.rows.size());
+                    page.rows << row;
+                    continue;
+                }
+                QVariant& sum = page.rows[*found][3];
+                if (add.isNull())
+                    continue;
+                qint64 total = 0;
+                if (sum.isNull())
+                    sum = add;
+                else if (__builtin_add_overflow(sum.toLongLong(), add.toLongLong(), &total))
+                    page.exact = false;
+                else
+                    sum = QVariant(qlonglong(total));
+            }
+            if (!page.exact) {
+                page.rows.clear();
+                page.index.clear();
+            }
+            if (--page.contributorsLeft == 0)
+                finish(page);
+        }
+    }
+    // Pages without a site in the period are empty; a page whose sites did
+    // not all come (the table changed between the two statements) runs its
+    // own statement.
+    for (MergedSitePage& page : pages) {
+        if (page.done)
+            continue;
+        if (page.contributors == 0)
+            sink(page.value, emptyTableBody(webSiteAnalysis(page.value, r), r));
+        else
+            sink(page.value, buildDetailBody(db, r, Link{QStringLiteral("6"), page.value}));
+    }
+}
+
+} // namespace
+
+void buildDetailBodies(Database& db, const ReportRequest& request, const QString& code, const QStringList& values, const DetailBodySink& sink)
+{
+    if (request.kind == LogKind::Web && (code == QLatin1String("5") || code == QLatin1String("7"))) {
+        sitesOfBodies(db, request, code == QLatin1String("5") ? QStringLiteral("Users") : QStringLiteral("IPklient"), values, sink);
+        return;
+    }
+    if (request.kind == LogKind::Web && code == QLatin1String("6")) {
+        siteAnalysisBodies(db, request, values, sink);
+        return;
+    }
+    QStringList once = values;
+    once.removeDuplicates();
+    for (const QString& value : std::as_const(once))
+        sink(value, buildDetailBody(db, request, Link{code, value}));
 }
 
 QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)
