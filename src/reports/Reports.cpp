@@ -42,14 +42,36 @@ QString detailHeading(const QString& lead, const QString& value, const QString& 
 struct Table {
     int section = -1; // the summary section it shows
     TableSpec layout;
-    QString select; // up to FROM
+    QString columns; // the select list
+    QString from;
     SqlFilter filter;
-    QString tail; // GROUP BY and ORDER BY
+    // A detail page about one value: keyFilter compares the expression key
+    // with the page's value (its one bind) and picks the page's rows. The
+    // pages of many values come from the statement without it, grouped by
+    // the key first.
+    QString key;
+    SqlFilter keyFilter;
+    QString groupBy; // empty: no grouping
+    QString orderBy;
     // The rows are shown largest size first, rows of equal size in the order
     // of the statement. Sorted here: the engine cannot order by a sum that
     // may pass 2^63.
     bool largestFirst = false;
 };
+
+// The statement of a table's page, or with byKey the statement of the pages
+// of every value of its key at once: the key first, as "zkey", in the select
+// list, the grouping and the order, so that each value's rows come together
+// and in the order of its own page.
+QString statementOf(const Table& t, bool byKey)
+{
+    const QString lead = byKey ? t.key + QLatin1String(", ") : QString();
+    QString sql = QLatin1String("SELECT ") + (byKey ? t.key + QLatin1String(" AS zkey, ") : QString()) + t.columns + QLatin1String(" FROM ") + t.from +
+                  (byKey ? t.filter : t.filter && t.keyFilter).whereClause();
+    if (!t.groupBy.isEmpty())
+        sql += QLatin1String(" GROUP BY ") + lead + t.groupBy;
+    return sql + QLatin1String(" ORDER BY ") + lead + t.orderBy;
+}
 
 // The result fields that writeTable reads for a layout.
 QStringList fieldsOf(const TableSpec& layout)
@@ -72,31 +94,41 @@ QStringList fieldsOf(const TableSpec& layout)
     return fields;
 }
 
+// The rows of a table in memory, in the order it shows them.
+GroupedRows readRows(const Table& t, ReportRows& rows)
+{
+    GroupedRows read;
+    read.fields = fieldsOf(t.layout);
+    std::vector<std::pair<WideSum, qsizetype>> order;
+    while (rows.next()) {
+        QVariantList values;
+        values.reserve(read.fields.size());
+        for (const QString& field : std::as_const(read.fields))
+            values << rows.value(field);
+        if (t.largestFirst)
+            order.emplace_back(rows.size(t.layout.fields.size), read.rows.size());
+        read.rows << values;
+    }
+    if (!t.largestFirst)
+        return read;
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    GroupedRows inOrder{read.fields, {}};
+    inOrder.rows.reserve(read.rows.size());
+    for (const auto& [size, row] : order)
+        inOrder.rows << std::move(read.rows[row]);
+    return inOrder;
+}
+
 void runTable(QString& out, Database& db, const Table& t, Prices& prices, const QLocale& locale)
 {
-    RowSet rs = db.select(t.select + t.filter.whereClause() + t.tail, t.filter.binds);
+    RowSet rs = db.select(statementOf(t, false), (t.filter && t.keyFilter).binds);
     RowSetRows rows(rs);
     if (!t.largestFirst) {
         writeTable(out, t.layout, rows, prices, locale);
         return;
     }
-    GroupedRows sorted;
-    sorted.fields = fieldsOf(t.layout);
-    std::vector<std::pair<WideSum, qsizetype>> order;
-    while (rows.next()) {
-        QVariantList values;
-        values.reserve(sorted.fields.size());
-        for (const QString& field : sorted.fields)
-            values << rows.value(field);
-        order.emplace_back(rows.size(t.layout.fields.size), sorted.rows.size());
-        sorted.rows << values;
-    }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    GroupedRows inOrder{sorted.fields, {}};
-    inOrder.rows.reserve(sorted.rows.size());
-    for (const auto& [size, row] : order)
-        inOrder.rows << std::move(sorted.rows[row]);
-    GroupedRowsReader reader(inOrder);
+    const GroupedRows sorted = readRows(t, rows);
+    GroupedRowsReader reader(sorted);
     writeTable(out, t.layout, reader, prices, locale);
 }
 
@@ -143,9 +175,10 @@ Table webByLabel(const QString& title, const QString& header, const QString& col
     // Host names ignore letter case, so sites are grouped and shown in their
     // case-folded spelling: HTTP://NEWS.EXAMPLE.COM is http://news.example.com.
     const QString key = column == QLatin1String("Syte") ? QStringLiteral("zfold(Syte)") : column;
-    t.select = QLatin1String("SELECT ") + key + QLatin1String(" AS ") + column + QLatin1String(", ") + kWebSizes + QLatin1String(" FROM http");
+    t.columns = key + QLatin1String(" AS ") + column + QLatin1String(", ") + kWebSizes;
+    t.from = QStringLiteral("http");
     t.filter = filter;
-    t.tail = QLatin1String(" GROUP BY ") + key + QLatin1String(" ORDER BY ") + key;
+    t.groupBy = t.orderBy = key;
     t.largestFirst = true;
     return t;
 }
@@ -169,9 +202,11 @@ QList<Table> webSummaryTables(const ReportRequest& r)
         t.layout.headers = sizeCostHeaders(QStringLiteral("месяц"));
         t.layout.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
         t.layout.fields = kWebFields;
-        t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, ") + kWebSizes + QStringLiteral(" FROM http");
+        t.columns = QStringLiteral("Month(Datka) AS mounth1, Year(Datka) AS Years, ") + kWebSizes;
+        t.from = QStringLiteral("http");
         t.filter = filter;
-        t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
+        t.groupBy = QStringLiteral("Month(Datka), Year(Datka)");
+        t.orderBy = QStringLiteral("Year(Datka), Month(Datka)");
         t.largestFirst = true;
         tables << t;
     }
@@ -188,8 +223,9 @@ QList<Table> webSummaryTables(const ReportRequest& r)
 // Sites visited by one user or from one client address.
 Table webSitesOf(const QString& column, const QString& value, const ReportRequest& r)
 {
-    Table t = webByLabel({}, QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"),
-                         periodFilter(r.start, r.end) && equalsFilter(column, value) && siteExclusion(r));
+    Table t = webByLabel({}, QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"), periodFilter(r.start, r.end) && siteExclusion(r));
+    t.key = column;
+    t.keyFilter = equalsFilter(column, value);
     t.layout.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "), value, QStringLiteral(" за период: "), r);
     t.layout.skipEmpty = true;
     t.layout.totals = Totals::TwoDecimals;
@@ -209,9 +245,12 @@ Table webSiteAnalysis(const QString& site, const ReportRequest& r)
     t.layout.skipEmpty = true;
     t.layout.totals = Totals::TwoDecimals;
     t.layout.totalsLabel = Label::DetailSpan;
-    t.select = QStringLiteral("SELECT Users, Datka, Url, ") + kWebSizes + QStringLiteral(" FROM http");
-    t.filter = periodFilter(r.start, r.end) && siteFilter(site) && siteExclusion(r);
-    t.tail = QStringLiteral(" GROUP BY Datka, Users, Url ORDER BY Datka, Users, Url");
+    t.columns = QStringLiteral("Users, Datka, Url, ") + kWebSizes;
+    t.from = QStringLiteral("http");
+    t.filter = periodFilter(r.start, r.end) && siteExclusion(r);
+    t.key = QStringLiteral("zfold(Syte)");
+    t.keyFilter = siteFilter(site);
+    t.groupBy = t.orderBy = QStringLiteral("Datka, Users, Url");
     t.largestFirst = true;
     return t;
 }
@@ -231,9 +270,11 @@ Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers,
     t.layout.fields.month = QStringLiteral("mounths");
     t.layout.totals = Totals::TwoDecimals;
     t.layout.lineBreak = false;
-    t.select = QLatin1String("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, ") + sums + QLatin1String(" FROM ") + table;
+    t.columns = QLatin1String("Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, ") + sums;
+    t.from = table;
     t.filter = filter;
-    t.tail = QStringLiteral(" GROUP BY Day(Datka), Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka), Day(Datka)");
+    t.groupBy = QStringLiteral("Day(Datka), Month(Datka), Year(Datka)");
+    t.orderBy = QStringLiteral("Year(Datka), Month(Datka), Day(Datka)");
     return t;
 }
 
@@ -268,9 +309,9 @@ SqlFilter tipFilter(int tip)
     return {QStringLiteral("tip = ?"), {tip}};
 }
 
-QString mailSelect(const QString& columns)
+QString mailColumns(const QString& columns)
 {
-    return QLatin1String("SELECT ") + columns + QLatin1String(", Sum(Kolvo) AS kolvo, ") + kMailSizes + QLatin1String(" FROM mail");
+    return columns + QLatin1String(", Sum(Kolvo) AS kolvo, ") + kMailSizes;
 }
 
 // A mail table of mailboxes (and addresses) with their counts, sizes, costs.
@@ -285,9 +326,10 @@ Table mailByMailbox(const QString& title, const QString& column, int tip, const 
                     {Shows::Cost}};
     t.layout.fields = kMailFields;
     t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
-    t.select = mailSelect(column);
+    t.columns = mailColumns(column);
+    t.from = QStringLiteral("mail");
     t.filter = filter && tipFilter(tip);
-    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY ") + column;
+    t.groupBy = t.orderBy = column;
     t.largestFirst = true;
     return t;
 }
@@ -301,9 +343,11 @@ Table mailByMonth(const QString& title, int tip, const SqlFilter& filter, bool l
     t.layout.fields = kMailFields;
     t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
     t.layout.lineBreak = lineBreak;
-    t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, ") + kMailSizes + QStringLiteral(" FROM mail");
+    t.columns = QStringLiteral("Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, ") + kMailSizes;
+    t.from = QStringLiteral("mail");
     t.filter = filter && tipFilter(tip);
-    t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
+    t.groupBy = QStringLiteral("Month(Datka), Year(Datka)");
+    t.orderBy = QStringLiteral("Year(Datka), Month(Datka)");
     return t;
 }
 
@@ -326,8 +370,8 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
                         {Shows::Megabytes},
                         {Shows::Cost}};
         t.layout.totalsLabel = Label::SummarySpan;
-        t.select = mailSelect(QStringLiteral("FromMail, IpComp"));
-        t.tail = QStringLiteral(" GROUP BY FromMail, IpComp ORDER BY FromMail, IpComp");
+        t.columns = mailColumns(QStringLiteral("FromMail, IpComp"));
+        t.groupBy = t.orderBy = QStringLiteral("FromMail, IpComp");
         tables << t;
     }
     if (r.sections[3]) {
@@ -341,7 +385,9 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
 Table mailCorrespondents(const QString& lead, const QString& between, const QString& partyHeader, const QString& party,
                          const QString& column, int tip, const Link& link, const ReportRequest& r)
 {
-    Table t = mailByMailbox({}, party, tip, periodFilter(r.start, r.end) && equalsFilter(column, link.value));
+    Table t = mailByMailbox({}, party, tip, periodFilter(r.start, r.end));
+    t.key = column;
+    t.keyFilter = equalsFilter(column, link.value);
     t.layout.titleHtml = detailHeading(lead, link.value, between, r);
     t.layout.headers = countHeaders(partyHeader, QStringLiteral("60%"));
     t.layout.cells = {{Shows::TrimmedField, party}, {Shows::Count}, {Shows::Megabytes}, {Shows::Cost}};
@@ -479,229 +525,39 @@ QString tableBody(const Table& t, ReportRows& rows, const ReportRequest& r)
     return body;
 }
 
-QString emptyTableBody(const Table& t, const ReportRequest& r)
+// The pages of many values whose tables differ only in their heading and in
+// the value their key is compared with: one statement grouped by the key, read
+// block by block, each block written as the page (or the pages: two spellings
+// of one site) whose key value it holds, with that page's own layout.
+void keyedBodies(Database& db, const ReportRequest& r, const QList<std::pair<QString, Table>>& pages, const DetailBodySink& sink)
 {
-    const GroupedRows none;
-    GroupedRowsReader rows(none);
-    return tableBody(t, rows, r);
-}
-
-// Sites of each user (or client address): one statement grouped by the value
-// and the site, ordered so that each value's rows come as its page shows them.
-void sitesOfBodies(Database& db, const ReportRequest& r, const QString& column, const QStringList& values, const DetailBodySink& sink)
-{
-    QSet<QString> wanted(values.cbegin(), values.cend());
-    const SqlFilter filter = periodFilter(r.start, r.end) && siteExclusion(r);
-    RowSet rs = db.select(QLatin1String("SELECT ") + column + QLatin1String(", Syte, Sum(Sizes) AS Sizes FROM http") + filter.whereClause() +
-                              QLatin1String(" GROUP BY ") + column + QLatin1String(", Syte ORDER BY ") + column + QLatin1String(", Sum(Sizes) DESC, Syte"),
-                          filter.binds);
-    BlockRows rows(rs, column);
-    while (rows.nextBlock()) {
-        // A NULL value is no page: the link of a NULL cell carries "", which
-        // selects the rows holding the empty text.
+    QHash<QString, QList<qsizetype>> pagesOfKey;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        pagesOfKey[pages[i].second.keyFilter.binds.value(0).toString()] << i;
+    const Table& shared = pages.front().second;
+    RowSet rs = db.select(statementOf(shared, true), shared.filter.binds);
+    BlockRows rows(rs, QStringLiteral("zkey"));
+    while (rows.nextBlock() && !pagesOfKey.isEmpty()) {
+        // A NULL key is no page: a link carries a text, which the page's
+        // condition compares with, and NULL equals nothing.
         if (rows.key().isNull())
             continue;
-        const QString value = rows.key().toString();
-        if (!wanted.remove(value))
+        const auto found = pagesOfKey.constFind(rows.key().toString());
+        if (found == pagesOfKey.cend())
             continue;
-        sink(value, tableBody(webSitesOf(column, value, r), rows, r));
-    }
-    for (const QString& value : std::as_const(wanted))
-        sink(value, emptyTableBody(webSitesOf(column, value, r), r));
-}
-
-QString lowerAscii(const QString& text)
-{
-    QString out = text;
-    for (QChar& c : out) {
-        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-            c = QChar(c.unicode() + ('a' - 'A'));
-    }
-    return out;
-}
-
-bool isAsciiText(const QString& text)
-{
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// Text of a group field for ordering as the engine does: NULL first, then by
-// the UTF-8 bytes.
-struct SortText {
-    bool null = true;
-    QByteArray bytes;
-    explicit SortText(const QVariant& v)
-        : null(v.isNull()), bytes(v.isNull() ? QByteArray() : v.toString().toUtf8()) {}
-    friend bool operator<(const SortText& a, const SortText& b)
-    {
-        if (a.null != b.null)
-            return a.null;
-        return a.bytes < b.bytes;
-    }
-};
-
-// One site analysis page gathered from several sites that contain its value.
-struct MergedSitePage {
-    QString value;
-    int contributors = 0; // sites whose value contains the page's value
-    int contributorsLeft = 0;
-    bool done = false;
-    bool exact = true; // false: a sum the merge cannot reproduce; the page's own statement runs
-    QHash<QString, qsizetype> index;
-    QList<QVariantList> rows; // Datka, Users, Url, Sizes
-};
-
-QString groupKey(const QVariantList& row)
-{
-    QString key;
-    for (int i = 0; i < 3; ++i) {
-        const QString t = row[i].toString();
-        key += row[i].isNull() ? QStringLiteral("n") : QString::number(t.size()) + QLatin1Char(':') + t;
-        key += QLatin1Char('|');
-    }
-    return key;
-}
-
-// Site analysis pages: the rows of a page are those whose site contains the
-// page's value, letter case ignored as the page's LIKE ignores it. The groups
-// of one statement (per site, date, user and address) are handed to every
-// page whose value the site contains; a page fed by one site takes them in
-// the statement's order, a page fed by several merges and sorts them as the
-// engine would.
-void siteAnalysisBodies(Database& db, const ReportRequest& r, QStringList values, const DetailBodySink& sink)
-{
-    values.removeDuplicates();
-    const SqlFilter filter = periodFilter(r.start, r.end) && siteExclusion(r);
-
-    QStringList sites;
-    {
-        RowSet distinct = db.select(QLatin1String("SELECT DISTINCT Syte FROM http") + filter.whereClause(), filter.binds);
-        while (distinct.next()) {
-            if (!distinct.isNull(QStringLiteral("Syte")))
-                sites << distinct.text(QStringLiteral("Syte"));
+        const GroupedRows block = readRows(shared, rows);
+        for (const qsizetype i : *found) {
+            GroupedRowsReader reader(block);
+            sink(pages[i].first, tableBody(pages[i].second, reader, r));
         }
+        pagesOfKey.erase(found);
     }
-    QStringList lowered, folded;
-    for (const QString& s : std::as_const(sites)) {
-        lowered << lowerAscii(s);
-        folded << lowerAscii(s.toCaseFolded());
-    }
-    QHash<QString, QList<qsizetype>> pagesOfSite;
-    QList<MergedSitePage> pages(values.size());
-    for (qsizetype p = 0; p < values.size(); ++p) {
-        pages[p].value = values[p];
-        const bool ascii = isAsciiText(values[p]);
-        const QString needle = ascii ? lowerAscii(values[p]) : lowerAscii(values[p].toCaseFolded());
-        const QStringList& haystack = ascii ? lowered : folded;
-        for (qsizetype i = 0; i < sites.size(); ++i) {
-            if (haystack[i].contains(needle)) {
-                pagesOfSite[sites[i]] << p;
-                ++pages[p].contributors;
-            }
+    for (const QList<qsizetype>& left : std::as_const(pagesOfKey)) {
+        for (const qsizetype i : left) {
+            const GroupedRows none;
+            GroupedRowsReader reader(none);
+            sink(pages[i].first, tableBody(pages[i].second, reader, r));
         }
-        pages[p].contributorsLeft = pages[p].contributors;
-    }
-
-    const auto finish = [&](MergedSitePage& page) {
-        if (!page.exact) {
-            sink(page.value, buildDetailBody(db, r, Link{QStringLiteral("6"), page.value}));
-        } else {
-            std::vector<std::pair<std::array<SortText, 3>, qsizetype>> order;
-            order.reserve(size_t(page.rows.size()));
-            for (qsizetype i = 0; i < page.rows.size(); ++i)
-                order.push_back({{SortText(page.rows[i][0]), SortText(page.rows[i][1]), SortText(page.rows[i][2])}, i});
-            const auto size = [&](qsizetype i) { return page.rows[i][3]; };
-            std::sort(order.begin(), order.end(), [&](const auto& a, const auto& b) {
-                const QVariant sa = size(a.second), sb = size(b.second);
-                if (sa.isNull() != sb.isNull())
-                    return sb.isNull(); // NULL sums last in descending order
-                if (!sa.isNull() && sa.toLongLong() != sb.toLongLong())
-                    return sa.toLongLong() > sb.toLongLong();
-                return a.first < b.first;
-            });
-            GroupedRows merged{{QStringLiteral("Datka"), QStringLiteral("Users"), QStringLiteral("Url"), QStringLiteral("Sizes")}, {}};
-            merged.rows.reserve(page.rows.size());
-            for (const auto& o : order)
-                merged.rows << page.rows[o.second];
-            GroupedRowsReader rows(merged);
-            sink(page.value, tableBody(webSiteAnalysis(page.value, r), rows, r));
-        }
-        page.rows.clear();
-        page.index.clear();
-        page.done = true;
-    };
-
-    RowSet rs = db.select(QStringLiteral("SELECT Syte, Datka, Users, Url, Sum(Sizes) AS Sizes FROM http") + filter.whereClause() +
-                              QStringLiteral(" GROUP BY Syte, Datka, Users, Url ORDER BY Syte, Sum(Sizes) DESC, Datka, Users, Url"),
-                          filter.binds);
-    BlockRows rows(rs, QStringLiteral("Syte"));
-    GroupedRows block{{QStringLiteral("Datka"), QStringLiteral("Users"), QStringLiteral("Url"), QStringLiteral("Sizes")}, {}};
-    while (rows.nextBlock()) {
-        if (rows.key().isNull())
-            continue;
-        const auto targets = pagesOfSite.constFind(rows.key().toString());
-        if (targets == pagesOfSite.cend())
-            continue;
-        block.rows.clear();
-        while (rows.next())
-            block.rows << QVariantList{rows.value(QStringLiteral("Datka")), rows.value(QStringLiteral("Users")), rows.value(QStringLiteral("Url")),
-                                       rows.value(QStringLiteral("Sizes"))};
-        for (const qsizetype p : *targets) {
-            MergedSitePage& page = pages[p];
-            if (page.done)
-                continue;
-            if (page.contributors == 1) {
-                // The page's only site: its rows are already in the page's order.
-                GroupedRowsReader reader(block);
-                sink(page.value, tableBody(webSiteAnalysis(page.value, r), reader, r));
-                page.contributorsLeft = 0;
-                page.done = true;
-                continue;
-            }
-            for (const QVariantList& row : std::as_const(block.rows)) {
-                if (!page.exact)
-                    break;
-                const QVariant& add = row[3];
-                if (!add.isNull() && add.typeId() != QMetaType::LongLong && add.typeId() != QMetaType::Int) {
-                    page.exact = false;
-                    break;
-                }
-                const QString key = groupKey(row);
-                const auto found = page.index.constFind(key);
-                if (found == page.index.cend()) {
-                    page.index.insert(key, page.rows.size());
-                    page.rows << row;
-                    continue;
-                }
-                QVariant& sum = page.rows[*found][3];
-                if (add.isNull())
-                    continue;
-                qint64 total = 0;
-                if (sum.isNull())
-                    sum = add;
-                else if (__builtin_add_overflow(sum.toLongLong(), add.toLongLong(), &total))
-                    page.exact = false;
-                else
-                    sum = QVariant(qlonglong(total));
-            }
-            if (!page.exact) {
-                page.rows.clear();
-                page.index.clear();
-            }
-            if (--page.contributorsLeft == 0)
-                finish(page);
-        }
-    }
-    // Pages without a site in the period are empty; a page whose sites did
-    // not all come (the table changed between the two statements) runs its
-    // own statement.
-    for (MergedSitePage& page : pages) {
-        if (page.done)
-            continue;
-        if (page.contributors == 0)
-            sink(page.value, emptyTableBody(webSiteAnalysis(page.value, r), r));
-        else
-            sink(page.value, buildDetailBody(db, r, Link{QStringLiteral("6"), page.value}));
     }
 }
 
@@ -709,18 +565,21 @@ void siteAnalysisBodies(Database& db, const ReportRequest& r, QStringList values
 
 void buildDetailBodies(Database& db, const ReportRequest& request, const QString& code, const QStringList& values, const DetailBodySink& sink)
 {
-    if (request.kind == LogKind::Web && (code == QLatin1String("5") || code == QLatin1String("7"))) {
-        sitesOfBodies(db, request, code == QLatin1String("5") ? QStringLiteral("Users") : QStringLiteral("IPklient"), values, sink);
-        return;
-    }
-    if (request.kind == LogKind::Web && code == QLatin1String("6")) {
-        siteAnalysisBodies(db, request, values, sink);
-        return;
-    }
     QStringList once = values;
     once.removeDuplicates();
-    for (const QString& value : std::as_const(once))
-        sink(value, buildDetailBody(db, request, Link{code, value}));
+    // Pages of one keyed table each come from one statement; the others are
+    // built one by one.
+    QList<std::pair<QString, Table>> keyed;
+    for (const QString& value : std::as_const(once)) {
+        const Link link{code, value};
+        QList<Table> tables = request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link);
+        if (tables.size() == 1 && !tables.front().key.isEmpty())
+            keyed.push_back({value, std::move(tables.front())});
+        else
+            sink(value, buildDetailBody(db, request, link));
+    }
+    if (!keyed.isEmpty())
+        keyedBodies(db, request, keyed, sink);
 }
 
 QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)

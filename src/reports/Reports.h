@@ -27,10 +27,11 @@ using DetailBodySink = std::function<void(const QString& value, const QString& b
 
 // The detail pages of one link code for many values at once: for each value
 // (duplicates once; a value as a link carries it, never a null text) the sink
-// gets exactly the body buildDetailBody gives for
-// that link, in no fixed order. The web pages of users, addresses and sites
-// come from one grouped statement per code rather than one per page, so that
-// thousands of pages cost a few passes over the period. Throws Error as above.
+// gets exactly the body buildDetailBody gives for that link, in no fixed
+// order. The pages of users, addresses, sites and mailboxes come from one
+// statement per code grouped by the page's value rather than one per page, so
+// that thousands of pages cost a few passes over the period. Throws Error as
+// above.
 void buildDetailBodies(Database& db, const ReportRequest& request, const QString& code, const QStringList& values,
                        const DetailBodySink& sink);
 

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace zarvum;
 
 namespace {
@@ -33,6 +35,7 @@ void fillHostile(Database& db)
     addWeb(db, d1, "10.0.0.1", "alice", "http://a.com/p", "http://a.com", 1000);
     addWeb(db, d1, "10.0.0.1", "alice", "http://a.com/p", "http://A.COM", 500);
     addWeb(db, d2, "10.0.0.2", "alice", "http://a.com/q", "http://A.COM", 1500);
+    addWeb(db, d2, "10.0.0.1", "alice", "http://a.com/r", "http://a.com", 5000); // the largest: first on its pages
     addWeb(db, d1, "10.0.0.2", "Иванов", "http://www.a.com/", "http://www.a.com", 1500);
     addWeb(db, d2, "10.0.0.2", "Иванов", "http://a.com:443", "a.com:443", 700);
     addWeb(db, d1, "10.0.0.3", "o\"hara", "http://Пример.рф/", "http://Пример.рф", 2048);
@@ -42,6 +45,31 @@ void fillHostile(Database& db)
     addWeb(db, d1, "", "", "http://empty/", "", 10);
     addWeb(db, d2, null, null, "http://null/", null, 20);
     addWeb(db, QDate(2007, 4, 1), "10.0.0.1", "alice", "http://a.com/late", "http://a.com", 4000);
+}
+
+void addMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& ip, qint64 size)
+{
+    const QString stamp = QStringLiteral("%1/%2/%3 10:00:00").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat)).arg(day.year());
+    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp) VALUES (?,?,?,?,?,?,?,?)",
+               {tip, stamp, day.toString("dd.MM.yyyy"), dayStamp(day), from, to, size, ip});
+}
+
+// Mailboxes that differ only in letter case (two mailboxes), Cyrillic,
+// quotes, empty and NULL values, in both directions.
+void fillHostileMail(Database& db)
+{
+    const QDate d1(2007, 3, 1), d2(2007, 3, 2);
+    const QVariant null;
+    addMail(db, 1, d1, "ext@y.ru", "Boss@firm.ru", "", 1000);
+    addMail(db, 1, d2, "ext@y.ru", "boss@firm.ru", "", 2000);
+    addMail(db, 1, d2, "z@big.ru", "boss@firm.ru", "", 9000); // the largest: first on its page
+    addMail(db, 1, d2, "\"a,b\"@evil.com", "петров@фирма.рф", "", 300);
+    addMail(db, 1, d2, null, "", "", 50);
+    addMail(db, 2, d1, "boss@firm.ru", "ext@y.ru", "10.0.0.1", 700);
+    addMail(db, 2, d1, "boss@firm.ru", "EXT@y.ru", "10.0.0.1", 800);
+    addMail(db, 2, d2, "петров@фирма.рф", "ext@y.ru", "2001:db8::1", 900);
+    addMail(db, 2, d2, "", null, null, 60);
+    addMail(db, 2, QDate(2007, 4, 1), "boss@firm.ru", "late@y.ru", "10.0.0.1", 5000);
 }
 
 ReportRequest hostileRequest()
@@ -59,10 +87,10 @@ ReportRequest hostileRequest()
     return r;
 }
 
-QStringList distinctTexts(Database& db, const QString& column)
+QStringList distinctTexts(Database& db, const QString& table, const QString& column)
 {
     QStringList out;
-    RowSet rs = db.select(QStringLiteral("SELECT DISTINCT %1 FROM http WHERE %1 IS NOT NULL").arg(column));
+    RowSet rs = db.select(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(column, table));
     while (rs.next())
         out << rs.text(column);
     return out;
@@ -141,31 +169,58 @@ private slots:
     }
 
     // The pages built many at a time are the pages built one by one, for
-    // every value of the table and for values without rows.
+    // every value of the table and for values without rows, on both engines.
     void batchPagesEqualSinglePages_data()
     {
+        QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QStringList>("extra");
-        QTest::newRow("sites of users") << "5"
-                                        << "Users" << QStringList{"nobody", "ALICE"};
-        QTest::newRow("sites of addresses") << "7"
-                                            << "IPklient" << QStringList{"10.9.9.9"};
-        QTest::newRow("site analysis") << "6"
-                                       << "Syte" << QStringList{"a.com", "ПРИМЕР", "%", "_", "nowhere.org", "http://ads.com"};
-        QTest::newRow("days of a month") << "8"
-                                         << "Syte" << QStringList{"Mar/2007", "Apr/2007"};
+        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+            const auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1String(": ") + QLatin1String(name))) << engine; };
+            row("sites of users") << "5"
+                                   << "Users" << QStringList{"nobody", "ALICE", "иванов"};
+            row("sites of addresses") << "7"
+                                       << "IPklient" << QStringList{"10.9.9.9"};
+            row("site analysis") << "6"
+                                  << "Syte"
+                                  << QStringList{"a.com", "HTTP://A.COM", "http://a.co", "HTTP://ПРИМЕР.РФ", "http://пример.рф", "ПРИМЕР", "%", "_", "100%_SURE.RU",
+                                                 "100x_sure.ru", "nowhere.org", "http://ads.com"};
+            row("days of a month") << "8"
+                                    << "Syte" << QStringList{"Mar/2007", "Apr/2007"};
+            row("mail to a mailbox") << "1"
+                                      << "ToMail" << QStringList{"BOSS@FIRM.RU", "nobody@x"};
+            row("mail from a mailbox") << "2"
+                                        << "FromMail" << QStringList{"Boss@firm.ru"};
+            row("mail from an address") << "3"
+                                         << "IpComp" << QStringList{"10.9.9.9"};
+        }
     }
     void batchPagesEqualSinglePages()
     {
+        QFETCH(QString, engine);
         QFETCH(QString, code);
         QFETCH(QString, column);
         QFETCH(QStringList, extra);
         QTemporaryDir dir;
-        Database db(dir.filePath("zedezi.mdb"));
-        fillHostile(db);
-        const ReportRequest r = hostileRequest();
-        QStringList values = code == QLatin1String("8") ? QStringList{} : distinctTexts(db, column);
+        std::unique_ptr<test::ServerDatabase> server;
+        QString location = dir.filePath("zedezi.mdb");
+        if (engine == QLatin1String("postgresql")) {
+            server = std::make_unique<test::ServerDatabase>();
+            ZARVUM_REQUIRE_SERVER(*server);
+            location = server->uri();
+        }
+        Database db(location);
+        const bool mail = code.size() == 1 && code < QLatin1String("5");
+        ReportRequest r = hostileRequest();
+        if (mail) {
+            fillHostileMail(db);
+            r.kind = LogKind::Mail;
+            r.priceOut = QStringLiteral(" 2,00");
+        } else {
+            fillHostile(db);
+        }
+        QStringList values = code == QLatin1String("8") ? QStringList{} : distinctTexts(db, mail ? "mail" : "http", column);
         values << extra << QStringLiteral("") << values.value(0); // "" as a link carries it
         QHash<QString, QString> got;
         buildDetailBodies(db, r, code, values, [&](const QString& value, const QString& body) {
@@ -178,10 +233,32 @@ private slots:
             QCOMPARE(got.value(v), single);
         }
         if (code == QLatin1String("6")) {
-            // The common part of both spellings is one group of 1500 bytes,
-            // not two rows.
-            QVERIFY(got.value("a.com").contains(QStringLiteral("<td>1500</td>")));
-            QCOMPARE(got.value("a.com").count(QStringLiteral("http://a.com/p")), 1);
+            // Both spellings of a site are one page of its rows alone, the
+            // same address under both one group of 1500 bytes; a site that
+            // contains another is not part of its page, nor does a wildcard
+            // match anything but itself.
+            for (const QString v : {QStringLiteral("http://a.com"), QStringLiteral("HTTP://A.COM")}) {
+                const QString page = got.value(v);
+                QVERIFY(page.contains(QStringLiteral("<td>1500</td>")));
+                QCOMPARE(page.count(QStringLiteral("http://a.com/p")), 1);
+                QVERIFY(page.contains(QStringLiteral("http://a.com/q")));
+                QVERIFY(!page.contains(QStringLiteral("http://www.a.com/")) && !page.contains(QStringLiteral("http://a.com:443")));
+            }
+            QVERIFY(got.value("HTTP://ПРИМЕР.РФ").contains(QStringLiteral("http://Пример.рф/")));
+            QVERIFY(!got.value("HTTP://ПРИМЕР.РФ").contains(QStringLiteral("evil")));
+            QVERIFY(got.value("100%_SURE.RU").contains(QStringLiteral("http://100%_sure.ru/")));
+            QVERIFY(!got.value("100x_sure.ru").contains(QStringLiteral("sure.ru/")));
+        }
+        if (code == QLatin1String("5")) {
+            // Sites are shown in their folded spelling, one row for both.
+            QVERIFY(got.value("alice").contains(QStringLiteral("http://a.com")));
+            QVERIFY(!got.value("alice").contains(QStringLiteral("http://A.COM")));
+        }
+        if (code == QLatin1String("1")) {
+            // Mailboxes compare exactly: two spellings are two pages.
+            QVERIFY(got.value("boss@firm.ru") != got.value("Boss@firm.ru"));
+            QVERIFY(got.value("boss@firm.ru").contains(QStringLiteral("ext@y.ru")));
+            QVERIFY(!got.value("BOSS@FIRM.RU").contains(QStringLiteral("ext@y.ru")));
         }
     }
 
@@ -214,7 +291,7 @@ private slots:
         }
         QCOMPARE(linked.size() + 1, result.pages);
         QVERIFY(files.contains(exportFileName(Link{"5", "../../etc"})));
-        QVERIFY(files.contains(exportFileName(Link{"6", "http://Пример.рф"})));
+        QVERIFY(files.contains(exportFileName(Link{"6", "http://пример.рф"}))); // sites link in their folded spelling
         QVERIFY(leftovers(dir.path()).isEmpty());
     }
 
