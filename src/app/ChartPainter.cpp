@@ -12,8 +12,8 @@ QImage paintChart(const Chart& chart, const QLocale& locale)
     const int w = kChartWidth, h = kChartHeight;
     const int left = 70, right = 10, top = 30, bottom = 40;
     const int plotW = w - left - right, plotH = h - top - bottom;
-    const qint64 axisTop = chartAxisTop(chart);
-    const auto axisText = [&](qint64 v) { return chartAxisText(chart, v, locale); };
+    const WideSum axisTop = chartAxisTop(chart);
+    const auto axisText = [&](WideSum v) { return chartAxisText(chart, v, locale); };
 
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -50,7 +50,7 @@ QImage paintChart(const Chart& chart, const QLocale& locale)
     const int labelEvery = std::max(1, int(std::ceil(40.0 / slot)));
     for (int i = 0; i < chart.labels.size(); ++i) {
         for (int s = 0; s < chart.series.size(); ++s) {
-            const qint64 v = chart.series[s].values.value(i);
+            const WideSum v = chart.series[s].values.value(i);
             const double barH = double(plotH) * double(v) / double(axisTop);
             const double x = left + slot * i + slot * 0.1 + barW * s;
             p.fillRect(QRectF(x, top + plotH - barH, barW, barH), QColor(chart.series[s].color));

@@ -1,6 +1,7 @@
 #include "reports/Charts.h"
 
 #include "reports/ReportFormat.h"
+#include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
 #include "store/Database.h"
 #include "viewer/Html.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace zarvum {
 
@@ -29,7 +31,7 @@ QString svgText(const QString& text)
     return htmlEscape(clean);
 }
 
-QString megabytesText(qint64 bytes, const QLocale& locale)
+QString megabytesText(WideSum bytes, const QLocale& locale)
 {
     return formatMegabytes(bytes, locale).trimmed();
 }
@@ -47,21 +49,24 @@ QString dayLabel(QDate d)
     return d.toString(QStringLiteral("dd.MM"));
 }
 
-// Sums per day ("dd.mm.yyyy" of Datka) of one statement.
-QHash<QString, qint64> sumsPerDay(Database& db, const QString& sum, const QString& table, const SqlFilter& filter)
+// Sums per day ("dd.mm.yyyy" of Datka) of one statement: of the counts in
+// a column, or with sizes of the sizes as the tables sum them (sizeSum()).
+QHash<QString, WideSum> sumsPerDay(Database& db, const QString& column, bool sizes, const QString& table, const SqlFilter& filter)
 {
-    QHash<QString, qint64> sums;
-    RowSet rs = db.select(QLatin1String("SELECT Datka, ") + sum + QLatin1String(" AS total FROM ") + table + filter.whereClause() + QLatin1String(" GROUP BY Datka"),
+    QHash<QString, WideSum> sums;
+    const QString sum = sizes ? sizeSum(column, QStringLiteral("total")) : QLatin1String("Sum(") + column + QLatin1String(") AS total");
+    RowSet rs = db.select(QLatin1String("SELECT Datka, ") + sum + QLatin1String(" FROM ") + table + filter.whereClause() + QLatin1String(" GROUP BY Datka"),
                           filter.binds);
-    while (rs.next())
-        sums[rs.text(QStringLiteral("Datka"))] += rs.number(QStringLiteral("total"));
+    RowSetRows rows(rs);
+    while (rows.next())
+        sums[rows.text(QStringLiteral("Datka"))] += sizes ? rows.size(QStringLiteral("total")) : rows.number(QStringLiteral("total"));
     return sums;
 }
 
-Chart::Series seriesOf(const QString& name, const QString& color, const QList<qint64>& values, const std::function<QString(qint64)>& text)
+Chart::Series seriesOf(const QString& name, const QString& color, const QList<WideSum>& values, const std::function<QString(WideSum)>& text)
 {
     Chart::Series s{name, color, values, {}};
-    for (qint64 v : values)
+    for (WideSum v : values)
         s.valueTexts << text(v);
     return s;
 }
@@ -78,33 +83,40 @@ QList<Chart> summaryCharts(Database& db, const ReportRequest& r)
     QList<Chart> charts;
     if (r.kind == LogKind::Web) {
         const SqlFilter filter = period && userFilter(QStringLiteral("Users"), r.users) && siteExclusion(r);
-        const QHash<QString, qint64> perDay = sumsPerDay(db, QStringLiteral("Sum(Sizes)"), QStringLiteral("http"), filter);
-        QList<qint64> values;
+        const QHash<QString, WideSum> perDay = sumsPerDay(db, QStringLiteral("Sizes"), true, QStringLiteral("http"), filter);
+        QList<WideSum> values;
         for (QDate d : days)
             values << perDay.value(d.toString(QStringLiteral("dd.MM.yyyy")));
-        const auto mb = [&](qint64 v) { return megabytesText(v, r.locale); };
+        const auto mb = [&](WideSum v) { return megabytesText(v, r.locale); };
         charts << Chart{QStringLiteral("chart-web-days.svg"), QStringLiteral("Web трафик по дням"), QStringLiteral("МБ"), true, labels, {seriesOf(QStringLiteral("трафик"), QStringLiteral("#4488dd"), values, mb)}};
 
-        // The first rows of the table of traffic by user.
+        // The first rows of the table of traffic by user: ordered by name,
+        // then largest first with equal sizes in that order, as the table
+        // does (the engine cannot order by a sum that may pass 2^63).
         Chart users{QStringLiteral("chart-web-users.svg"), QStringLiteral("Десять пользователей с наибольшим трафиком"), QStringLiteral("МБ"), true, {}, {}};
-        QList<qint64> sizes;
-        RowSet rs = db.select(QStringLiteral("SELECT Users, Sum(Sizes) AS Sizes FROM http") + filter.whereClause() +
-                                  QStringLiteral(" GROUP BY Users ORDER BY Sum(Sizes) DESC, Users LIMIT 10"),
+        std::vector<std::pair<WideSum, QString>> byUser;
+        RowSet rs = db.select(QLatin1String("SELECT Users, ") + sizeSum(QStringLiteral("Sizes"), QStringLiteral("Sizes")) + QLatin1String(" FROM http") +
+                                  filter.whereClause() + QLatin1String(" GROUP BY Users ORDER BY Users"),
                               filter.binds);
-        while (rs.next()) {
-            users.labels << rs.text(QStringLiteral("Users"));
-            sizes << rs.number(QStringLiteral("Sizes"));
+        RowSetRows rows(rs);
+        while (rows.next())
+            byUser.emplace_back(rows.size(QStringLiteral("Sizes")), rows.text(QStringLiteral("Users")));
+        std::stable_sort(byUser.begin(), byUser.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QList<WideSum> sizes;
+        for (size_t i = 0; i < std::min<size_t>(10, byUser.size()); ++i) {
+            users.labels << byUser[i].second;
+            sizes << byUser[i].first;
         }
         users.series << seriesOf(QStringLiteral("трафик"), QStringLiteral("#4488dd"), sizes, mb);
         charts << users;
         return charts;
     }
-    const auto letters = [](qint64 v) { return QString::number(v); };
-    const QHash<QString, qint64> in = sumsPerDay(db, QStringLiteral("Sum(Kolvo)"), QStringLiteral("mail"),
-                                                 period && userFilter(QStringLiteral("ToMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {1}});
-    const QHash<QString, qint64> out = sumsPerDay(db, QStringLiteral("Sum(Kolvo)"), QStringLiteral("mail"),
-                                                  period && userFilter(QStringLiteral("FromMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {2}});
-    QList<qint64> inValues, outValues;
+    const auto letters = [](WideSum v) { return wideText(v); };
+    const QHash<QString, WideSum> in = sumsPerDay(db, QStringLiteral("Kolvo"), false, QStringLiteral("mail"),
+                                                  period && userFilter(QStringLiteral("ToMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {1}});
+    const QHash<QString, WideSum> out = sumsPerDay(db, QStringLiteral("Kolvo"), false, QStringLiteral("mail"),
+                                                   period && userFilter(QStringLiteral("FromMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {2}});
+    QList<WideSum> inValues, outValues;
     for (QDate d : days) {
         inValues << in.value(d.toString(QStringLiteral("dd.MM.yyyy")));
         outValues << out.value(d.toString(QStringLiteral("dd.MM.yyyy")));
@@ -123,27 +135,29 @@ QString chartsMarkup(LogKind kind)
     return out + QStringLiteral("</div>");
 }
 
-qint64 chartAxisTop(const Chart& chart)
+WideSum chartAxisTop(const Chart& chart)
 {
-    qint64 largest = 0;
+    WideSum largest = 0;
     for (const Chart::Series& s : chart.series) {
-        for (qint64 v : s.values)
+        for (WideSum v : s.values)
             largest = std::max(largest, v);
     }
-    // Sizes step by tenths of a megabyte, rounded to whole bytes.
-    const double unit = chart.megabytes ? kMegabyte / 10.0 : 1.0;
-    for (double power = 1;; power *= 10) {
+    // Sizes step by tenths of a megabyte, rounded to whole bytes (a half
+    // up), in whole numbers so that sums past 2^63 get an axis too.
+    for (WideSum power = 1;; power *= 10) {
         for (int m : {1, 2, 5}) {
-            const qint64 step = qint64(std::llround(unit * power * m));
+            const WideSum step = chart.megabytes ? (kMegabyte * m * power + 5) / 10 : m * power;
             if (4 * step >= largest)
                 return 4 * step;
         }
     }
 }
 
-QString chartAxisText(const Chart& chart, qint64 value, const QLocale& locale)
+QString chartAxisText(const Chart& chart, WideSum value, const QLocale& locale)
 {
-    return chart.megabytes ? locale.toString(double(value) / kMegabyte, 'f', 1) : locale.toString(value);
+    if (chart.megabytes)
+        return locale.toString(double(value) / kMegabyte, 'f', 1);
+    return value <= std::numeric_limits<qint64>::max() ? locale.toString(qint64(value)) : wideText(value);
 }
 
 QString chartSvg(const Chart& chart, const QLocale& locale)
@@ -151,8 +165,8 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
     const int w = kChartWidth, h = kChartHeight;
     const int left = 70, right = 10, top = 30, bottom = 40;
     const int plotW = w - left - right, plotH = h - top - bottom;
-    const qint64 axisTop = chartAxisTop(chart);
-    const auto axisText = [&](qint64 v) { return chartAxisText(chart, v, locale); };
+    const WideSum axisTop = chartAxisTop(chart);
+    const auto axisText = [&](WideSum v) { return chartAxisText(chart, v, locale); };
 
     QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
                                  "font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n")
@@ -176,7 +190,7 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
     for (int i = 0; i < chart.labels.size(); ++i) {
         for (int s = 0; s < chart.series.size(); ++s) {
             const Chart::Series& series = chart.series[s];
-            const qint64 v = series.values.value(i);
+            const WideSum v = series.values.value(i);
             const double barH = double(plotH) * double(v) / double(axisTop);
             const double x = left + slot * i + slot * 0.1 + barW * s;
             QString tip = chart.labels[i] + QStringLiteral(": ") + series.valueTexts.value(i) + QLatin1Char(' ') + chart.unit;
@@ -188,7 +202,7 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
                        .arg(barW, 0, 'f', 1)
                        .arg(barH, 0, 'f', 1)
                        .arg(series.color)
-                       .arg(v)
+                       .arg(wideText(v))
                        .arg(svgText(tip));
         }
         if (i % labelEvery == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportFormat.h"
 #include "reports/ReportRequest.h"
 
 #include <QList>
@@ -11,13 +12,13 @@ namespace zarvum {
 class Database;
 
 // One chart of a summary page: bars over labels, one series or two side by
-// side. Values are whole numbers (bytes or letters); valueTexts are written
-// as the page's tables write them.
+// side. Values are whole numbers (bytes or letters), as wide as the tables'
+// sums; valueTexts are written as the page's tables write them.
 struct Chart {
     struct Series {
         QString name;  // for the legend ("входящие")
         QString color; // "#4488dd"
-        QList<qint64> values;
+        QList<WideSum> values;
         QStringList valueTexts;
     };
     QString fileName; // "chart-web-days.svg": the image the page shows
@@ -34,9 +35,10 @@ constexpr int kChartHeight = 240;
 
 // The charts of the summary page of a request: web, traffic per day of the
 // period and the ten users with the most traffic; mail, letters per day, in
-// and out. Computed with the same conditions as the page's tables (period,
-// checked users, sites that are not charged), so the bars add up to their
-// totals. Throws Error as the page builders do.
+// and out. Computed with the same conditions and sums as the page's tables
+// (period, checked users, sites that are not charged; sizes summed past
+// 2^63), so the bars add up to their totals and the ten users are the first
+// rows of the table of users. Throws Error as the page builders do.
 QList<Chart> summaryCharts(Database& db, const ReportRequest& request);
 
 // The markup that shows the charts of a log type at the top of a summary
@@ -50,10 +52,10 @@ QString chartSvg(const Chart& chart, const QLocale& locale);
 // The value at the top of the axis: four equal steps, each a round number
 // (1, 2 or 5 times a power of ten; of a tenth of a megabyte for sizes, at
 // least 1), covering the largest value.
-qint64 chartAxisTop(const Chart& chart);
+WideSum chartAxisTop(const Chart& chart);
 
 // The text of an axis value: megabytes with one decimal, or a whole number,
 // in the locale's format.
-QString chartAxisText(const Chart& chart, qint64 value, const QLocale& locale);
+QString chartAxisText(const Chart& chart, WideSum value, const QLocale& locale);
 
 } // namespace zarvum

@@ -40,6 +40,21 @@ void fillWeb(Database& db)
     addWeb(db, QDate(2007, 4, 1), "user05", "http://a.com", 5555);
 }
 
+// Ten lines of 999999999999999999 bytes: one day's and one user's sum pass
+// 2^63, which the engine's own Sum() cannot add.
+void addHugeDay(Database& db)
+{
+    for (int i = 0; i < 10; ++i)
+        addWeb(db, QDate(2007, 3, 7), "user07", "http://big.com", 999999999999999999);
+}
+
+void addHugeColumn()
+{
+    QTest::addColumn<bool>("huge");
+    QTest::newRow("ordinary sums") << false;
+    QTest::newRow("sums past 2^63") << true;
+}
+
 ReportRequest webRequest(Database& db)
 {
     ReportRequest r;
@@ -93,11 +108,15 @@ class TstCharts : public QObject {
 private slots:
     // The bars per day are the day totals of the month's day page (every
     // user checked, the period the whole month), read back from the SVG.
+    void webDayBarsEqualTheDayPage_data() { addHugeColumn(); }
     void webDayBarsEqualTheDayPage()
     {
+        QFETCH(bool, huge);
         QTemporaryDir dir;
         Database db(dir.filePath("zedezi.mdb"));
         fillWeb(db);
+        if (huge)
+            addHugeDay(db);
         const ReportRequest r = webRequest(db);
         const QList<Chart> charts = summaryCharts(db, r);
         QCOMPARE(charts.size(), 2);
@@ -109,15 +128,21 @@ private slots:
         QStringList bars = barTitles(chartSvg(charts[0], r.locale));
         bars.removeIf([](const QString& t) { return t.endsWith(QStringLiteral(": 0,0000 МБ")); }); // days without traffic
         QCOMPARE(bars, expected);
+        if (huge)
+            QVERIFY(charts[0].series[0].values[6] > WideSum(999999999999999999) * 10);
     }
 
     // The ten users are the first ten rows of the table of users, with the
     // same sizes; names with markup stay text.
+    void topUsersAreTheFirstRowsOfTheUserTable_data() { addHugeColumn(); }
     void topUsersAreTheFirstRowsOfTheUserTable()
     {
+        QFETCH(bool, huge);
         QTemporaryDir dir;
         Database db(dir.filePath("zedezi.mdb"));
         fillWeb(db);
+        if (huge)
+            addHugeDay(db);
         ReportRequest r = webRequest(db);
         const QList<Chart> charts = summaryCharts(db, r);
         r.sections = {true, false, false, false};
@@ -130,6 +155,8 @@ private slots:
             expected << QString(row).replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QChar(1), QLatin1Char('?'));
         QCOMPARE(bars, expected);
         QCOMPARE(bars.size(), 10);
+        if (huge)
+            QCOMPARE(charts[1].labels.front(), QStringLiteral("user07"));
     }
 
     void mailBarsAreLettersPerDayInAndOut()
@@ -149,9 +176,9 @@ private slots:
         const QList<Chart> charts = summaryCharts(db, r);
         QCOMPARE(charts.size(), 1);
         QCOMPARE(charts[0].series.size(), 2);
-        QCOMPARE(charts[0].series[0].values, (QList<qint64>{3, 0, 0}));
-        QCOMPARE(charts[0].series[1].values, (QList<qint64>{4, 0, 1}));
-        QCOMPARE(chartAxisTop(charts[0]), 4);
+        QVERIFY(charts[0].series[0].values == (QList<WideSum>{3, 0, 0}));
+        QVERIFY(charts[0].series[1].values == (QList<WideSum>{4, 0, 1}));
+        QVERIFY(chartAxisTop(charts[0]) == 4);
         const QStringList bars = barTitles(chartSvg(charts[0], QLocale(QLocale::Russian, QLocale::Russia)));
         QCOMPARE(bars.size(), 6);
         QCOMPARE(bars[0], QStringLiteral("входящие, 01.03: 3 писем"));
@@ -161,25 +188,35 @@ private slots:
     void axisStepsAreRound_data()
     {
         QTest::addColumn<bool>("megabytes");
-        QTest::addColumn<qint64>("largest");
-        QTest::addColumn<qint64>("top");
-        QTest::newRow("nothing") << false << qint64(0) << qint64(4);
-        QTest::newRow("one letter") << false << qint64(1) << qint64(4);
-        QTest::newRow("37 letters") << false << qint64(37) << qint64(40);
-        QTest::newRow("41 letters") << false << qint64(41) << qint64(80);
-        QTest::newRow("3 MB") << true << qint64(3 * 1048576) << qint64(4 * 1048576);
-        QTest::newRow("a little") << true << qint64(1000) << qint64(4 * 104858); // a tenth of a megabyte, rounded
+        QTest::addColumn<QString>("largest");
+        QTest::addColumn<QString>("top");
+        QTest::newRow("nothing") << false << "0"
+                                 << "4";
+        QTest::newRow("one letter") << false << "1"
+                                    << "4";
+        QTest::newRow("37 letters") << false << "37"
+                                    << "40";
+        QTest::newRow("41 letters") << false << "41"
+                                    << "80";
+        QTest::newRow("3 MB") << true << QString::number(3 * 1048576) << QString::number(4 * 1048576);
+        QTest::newRow("a little") << true << "1000" << QString::number(4 * 104858); // a tenth of a megabyte, rounded
+        // Ten lines of 999999999999999999 bytes on one day: steps of 5e13 MB.
+        QTest::newRow("past 2^64") << true << "9999999999999999990"
+                                   << "20971520000000000000";
     }
     void axisStepsAreRound()
     {
         QFETCH(bool, megabytes);
-        QFETCH(qint64, largest);
-        QFETCH(qint64, top);
+        QFETCH(QString, largest);
+        QFETCH(QString, top);
+        WideSum value = 0;
+        for (const QChar digit : largest)
+            value = value * 10 + digit.digitValue();
         Chart c;
         c.megabytes = megabytes;
         c.labels = {"a"};
-        c.series = {{"s", "#000000", {largest}, {"x"}}};
-        QCOMPARE(chartAxisTop(c), top);
+        c.series = {{"s", "#000000", {value}, {"x"}}};
+        QCOMPARE(wideText(chartAxisTop(c)), top);
     }
 
     // The switch off leaves the page exactly as it was; on, the charts
