@@ -179,21 +179,21 @@ private slots:
         for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
             const auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1String(": ") + QLatin1String(name))) << engine; };
             row("sites of users") << "5"
-                                   << "Users" << QStringList{"nobody", "ALICE", "иванов"};
+                                  << "Users" << QStringList{"nobody", "ALICE", "иванов"};
             row("sites of addresses") << "7"
-                                       << "IPklient" << QStringList{"10.9.9.9"};
+                                      << "IPklient" << QStringList{"10.9.9.9"};
             row("site analysis") << "6"
-                                  << "Syte"
-                                  << QStringList{"a.com", "HTTP://A.COM", "http://a.co", "HTTP://ПРИМЕР.РФ", "http://пример.рф", "ПРИМЕР", "%", "_", "100%_SURE.RU",
-                                                 "100x_sure.ru", "nowhere.org", "http://ads.com"};
+                                 << "Syte"
+                                 << QStringList{"a.com", "HTTP://A.COM", "http://a.co", "HTTP://ПРИМЕР.РФ", "http://пример.рф", "ПРИМЕР", "%", "_", "100%_SURE.RU",
+                                                "100x_sure.ru", "nowhere.org", "http://ads.com"};
             row("days of a month") << "8"
-                                    << "Syte" << QStringList{"Mar/2007", "Apr/2007"};
+                                   << "Syte" << QStringList{"Mar/2007", "Apr/2007"};
             row("mail to a mailbox") << "1"
-                                      << "ToMail" << QStringList{"BOSS@FIRM.RU", "nobody@x"};
+                                     << "ToMail" << QStringList{"BOSS@FIRM.RU", "nobody@x"};
             row("mail from a mailbox") << "2"
-                                        << "FromMail" << QStringList{"Boss@firm.ru"};
+                                       << "FromMail" << QStringList{"Boss@firm.ru"};
             row("mail from an address") << "3"
-                                         << "IpComp" << QStringList{"10.9.9.9"};
+                                        << "IpComp" << QStringList{"10.9.9.9"};
         }
     }
     void batchPagesEqualSinglePages()
