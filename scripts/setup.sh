@@ -18,6 +18,8 @@ packages=(
     # the PostgreSQL engine: Qt's driver, libpq for COPY and streaming, and a
     # server for the tests (pg_virtualenv comes with postgresql-common)
     libqt6sql6-psql libpq-dev postgresql postgresql-common
+    # exported pages are opened by a real browser in the tests
+    chromium
 )
 
 missing=()

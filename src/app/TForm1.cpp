@@ -1,9 +1,12 @@
 #include "app/TForm1.h"
 
+#include "app/ChartPainter.h"
 #include "app/PriceEdit.h"
 #include "app/UserDialogs.h"
 #include "common/Error.h"
+#include "export/ReportExport.h"
 #include "import/LogImport.h"
+#include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
@@ -16,6 +19,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -27,16 +31,21 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 
 namespace zarvum {
 
@@ -205,12 +214,17 @@ void TForm1::buildControls()
     QFont statusFont = boldFont(font);
     statusFont.setPointSize(10);
     Label1->setFont(statusFont);
-    Label1->setFixedWidth(473);
+    // As wide as the line allows beside the buttons, up to 473 pixels.
+    Label1->setMaximumWidth(473);
+    Label1->setMinimumWidth(0);
+    Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label1->setTextFormat(Qt::PlainText);
     ButtonPrint = named(new QPushButton(QStringLiteral("Печать")), QStringLiteral("ButtonPrint"));
     ButtonPrint->setFont(boldFont(font));
-    bottom->addWidget(Label1);
-    bottom->addStretch(1);
+    bottom->addWidget(Label1, 1);
+    ButtonSaveReport = named(new QPushButton(QStringLiteral("Сохранить отчёт…")), QStringLiteral("ButtonSaveReport"));
+    ButtonSaveReport->setFont(boldFont(font));
+    bottom->addWidget(ButtonSaveReport);
     bottom->addWidget(ButtonPrint);
     right->addLayout(bottom);
     root->addLayout(right, 1);
@@ -219,6 +233,7 @@ void TForm1::buildControls()
     connect(BackHist, &QPushButton::clicked, this, &TForm1::BackHistClick);
     connect(GoHist, &QPushButton::clicked, this, &TForm1::GoHistClick);
     connect(ButtonPrint, &QPushButton::clicked, this, &TForm1::ButtonPrintClick);
+    connect(ButtonSaveReport, &QPushButton::clicked, this, &TForm1::ButtonSaveReportClick);
     // The view never navigates by itself: a followed link goes straight to the
     // drill-down handler with its code and value.
     connect(WebBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
@@ -320,6 +335,9 @@ QWidget* TForm1::buildSelectionPanel()
     }
     CheckDetal->setFixedHeight(4 * CheckDetal->sizeHintForRow(0) + 2 * CheckDetal->frameWidth() + 2);
     layout->addWidget(CheckDetal);
+    CheckCharts = named(new QCheckBox(QStringLiteral("Графики")), QStringLiteral("CheckCharts"));
+    CheckCharts->setToolTip(QStringLiteral("Графики по дням и по пользователям над таблицами сводного отчёта"));
+    layout->addWidget(CheckCharts);
 
     CreateResult = named(new QPushButton(QStringLiteral("Сформировать")), QStringLiteral("CreateResult"));
     CreateResult->setFont(bold);
@@ -333,6 +351,9 @@ QWidget* TForm1::buildSelectionPanel()
     connect(CheckAllUser, &QCheckBox::clicked, this, &TForm1::SelectUser);
     connect(UnCheckAllUser, &QCheckBox::clicked, this, &TForm1::UnSelectUser);
     connect(CheckAllDetal, &QCheckBox::clicked, this, &TForm1::SelectDetal);
+    connect(CheckCharts, &QCheckBox::clicked, this, [this](bool on) {
+        guarded([&] { WriteIniString(m_iniPath, kSetup, QStringLiteral("Charts"), on ? QStringLiteral("1") : QStringLiteral("0")); });
+    });
     connect(UnCheckAllDetal, &QCheckBox::clicked, this, &TForm1::UnSelectDetal);
     // Only the user's changes reach the handler: the window blocks the list's
     // signals while it sets marks itself.
@@ -496,6 +517,7 @@ void TForm1::FormCreate()
     const auto read = [this](const QString& key) { return ReadIniString(m_iniPath, kSetup, key); };
     PatchHttp->setText(read(QStringLiteral("PatchHttp")));
     PatchMail->setText(read(QStringLiteral("PatchMail")));
+    CheckCharts->setChecked(read(QStringLiteral("Charts")) == QLatin1String("1"));
     // A blank path falls back to where the server products are installed.
     // Every step below goes on after a failure: the message is shown and the
     // window opens with the rest of its settings.
@@ -582,6 +604,8 @@ void TForm1::showPage(const QString& page)
 {
     const BusyCursor busy;
     m_shownPage = page;
+    for (auto it = m_chartImages.cbegin(); it != m_chartImages.cend(); ++it)
+        WebBrowser->document()->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
     WebBrowser->setHtml(markupForView(page));
     // Laid out now, under the wait cursor, rather than at the next paint.
     WebBrowser->document()->size();
@@ -650,6 +674,75 @@ void TForm1::ButtonPrintClick()
     WebBrowser->document()->print(&printer);
 }
 
+void TForm1::ButtonSaveReportClick()
+{
+    if (!m_summaryRequest) {
+        m_dialogs->error(QStringLiteral("Сначала сформируйте отчёт кнопкой «Сформировать»: сохраняется сводный отчёт со всеми его страницами."));
+        return;
+    }
+    const QString folder = m_dialogs->chooseFolder(QStringLiteral("Папка для отчёта (она будет заменена целиком)"), m_exportFolder);
+    if (folder.isEmpty())
+        return;
+    m_exportFolder = folder;
+    ExportOptions options;
+    options.request = *m_summaryRequest;
+    options.folder = folder;
+
+    // The pages are built on a connection of their own in a worker thread,
+    // so that the window keeps drawing and the stop button answers.
+    QProgressDialog progress(QStringLiteral("Сохранение отчёта в «%1»…").arg(folder), QStringLiteral("Остановить"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("ExportProgress"));
+    progress.setWindowTitle(QStringLiteral("Zarvum"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    std::atomic_bool stop{false};
+    connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+        stop = true;
+        progress.setLabelText(QStringLiteral("Сохранение останавливается…"));
+    });
+    progress.show();
+
+    ExportResult result;
+    QString failure;
+    QEventLoop loop;
+    const QString databasePath = m_database->filePath();
+    std::thread worker([&] {
+        try {
+            Database db(databasePath);
+            result = exportReport(db, options, [&](int written, int known) {
+                QMetaObject::invokeMethod(
+                    &progress,
+                    [&progress, &stop, written, known] {
+                        if (stop)
+                            return;
+                        progress.setMaximum(known);
+                        progress.setValue(written);
+                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2").arg(written).arg(known));
+                    },
+                    Qt::QueuedConnection);
+                return !stop;
+            });
+        } catch (const Error& e) {
+            failure = e.message();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    progress.close();
+
+    if (!failure.isEmpty())
+        m_dialogs->error(QStringLiteral("Отчёт не сохранён: %1").arg(failure));
+    else if (result.cancelled)
+        m_dialogs->info(QStringLiteral("Сохранение остановлено: папка «%1» осталась прежней.").arg(folder));
+    else
+        m_dialogs->info(QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.").arg(result.pages).arg(folder));
+}
+
 void TForm1::WebBrowserStatusTextChange(const QString& href)
 {
     Label1->setText(statusLineText(href));
@@ -684,6 +777,7 @@ ReportRequest TForm1::currentRequest() const
     request.siteListActive = CheckWereNo->isChecked();
     request.siteList = BlockSyte->toPlainText();
     request.locale = QLocale();
+    request.charts = CheckCharts->isChecked();
     return request;
 }
 
@@ -834,11 +928,19 @@ void TForm1::CheckDetalClickCheck()
 void TForm1::CreateResultClick()
 {
     QString body;
+    ReportRequest request;
     if (!guarded([&] {
             const BusyCursor busy;
-            body = m_summaryBuilder(*m_database, currentRequest());
+            request = currentRequest();
+            body = m_summaryBuilder(*m_database, request);
+            m_chartImages.clear();
+            if (request.charts) {
+                for (const Chart& chart : summaryCharts(*m_database, request))
+                    m_chartImages.insert(chart.fileName, paintChart(chart, request.locale));
+            }
         }))
         return;
+    m_summaryRequest = request;
     // The report starts a fresh history.
     m_history.clear();
     ShowReportPage(body, 1);

@@ -6,11 +6,13 @@
 #include "viewer/PageHistory.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDateEdit;
@@ -78,6 +80,8 @@ public slots:
     void GoHistClick();
     void BitAboutClick();
     void ButtonPrintClick();
+    // Saves the last summary and the pages its links reach to a chosen folder.
+    void ButtonSaveReportClick();
     void WebBrowserStatusTextChange(const QString& href);
     // A followed link: its detail page becomes the next page.
     void WebBrowserDocumentComplete(const zarvum::Link& link);
@@ -141,6 +145,9 @@ private:
     bool m_importing = false;
     QHash<QWidget*, bool> m_enabledBeforeImport;
     SummaryBuilder m_summaryBuilder;
+    std::optional<ReportRequest> m_summaryRequest; // of the summary last built
+    QString m_exportFolder;
+    QHash<QString, QImage> m_chartImages; // of the summary last built, by the name its page refers to
     DetailBuilder m_detailBuilder;
 
     // Selection panel.
@@ -160,6 +167,7 @@ private:
     QCheckBox* CheckAllDetal = nullptr;
     QCheckBox* UnCheckAllDetal = nullptr;
     QListWidget* CheckDetal = nullptr;
+    QCheckBox* CheckCharts = nullptr;
     QPushButton* CreateResult = nullptr;
 
     // Pages.
@@ -172,6 +180,7 @@ private:
     QPushButton* GoHist = nullptr;
     QLabel* Label1 = nullptr;
     QPushButton* ButtonPrint = nullptr;
+    QPushButton* ButtonSaveReport = nullptr;
 
     // Settings page.
     QLineEdit* PatchHttp = nullptr;

@@ -57,6 +57,11 @@ void MessageBoxDialogs::info(const QString& message)
     showBox(m_parent, QMessageBox::Information, message, QMessageBox::Ok, QMessageBox::Ok);
 }
 
+QString MessageBoxDialogs::chooseFolder(const QString& title, const QString& startPath)
+{
+    return QFileDialog::getExistingDirectory(m_parent, title, startPath);
+}
+
 QString MessageBoxDialogs::chooseFileToOpen(const QString& title, const QString& filter, const QString& startPath)
 {
     QFileDialog dialog(m_parent, title, startPath, filter);

@@ -32,6 +32,9 @@ public:
     // The file the user chose to open, or the empty text when the choice was
     // cancelled. filter is a file dialog filter ("Логи (*.log);;...").
     virtual QString chooseFileToOpen(const QString& title, const QString& filter, const QString& startPath) = 0;
+    // The folder the user chose (existing or to be made), or the empty text
+    // when the choice was cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& startPath) = 0;
     // Shows a pop-up menu at a global position and waits until it closes.
     // When it returns, the chosen action has been triggered; it is returned,
     // or nullptr when the menu was dismissed.
@@ -51,6 +54,7 @@ public:
     void error(const QString& message) override;
     void info(const QString& message) override;
     QString chooseFileToOpen(const QString& title, const QString& filter, const QString& startPath) override;
+    QString chooseFolder(const QString& title, const QString& startPath) override;
     QAction* popUp(QMenu& menu, const QPoint& globalPos) override;
 
 private:

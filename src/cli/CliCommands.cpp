@@ -2,7 +2,9 @@
 
 #include "common/Error.h"
 #include "common/SafeFile.h"
+#include "export/ReportExport.h"
 #include "import/LogImport.h"
+#include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "settings/DatabaseLocation.h"
 #include "settings/IniFile.h"
@@ -33,8 +35,10 @@ const char* const kUsage =
     "Использование:\n"
     "  zarvum-cli import http|mail FILE [--resume|--no-resume [--again]] [--method offset|time]\n"
     "  zarvum-cli report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--users a,b,...]\n"
-    "                             [--sections 0,1,2,3] [--out FILE]\n"
+    "                             [--sections 0,1,2,3] [--charts|--no-charts] [--out FILE]\n"
     "  zarvum-cli page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ [--out FILE]\n"
+    "  zarvum-cli export web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ --out DIR [--users a,b,...]\n"
+    "                             [--sections 0,1,2,3] [--charts|--no-charts] [--depth N]\n"
     "\n"
     "Общие параметры:\n"
     "  --db PATH    другая база данных: файл SQLite или сервер PostgreSQL\n"
@@ -49,7 +53,12 @@ const char* const kUsage =
     "в базе, --no-resume загружает ещё раз только вместе с --again.\n"
     "report печатает сводный отчёт, как кнопка «Сформировать»; page — страницу,\n"
     "которую открывает ссылка HREF отчёта (например 5user1). Цены, список\n"
-    "нетарифицируемых сайтов и отмеченные разделы берутся из файла настроек.\n";
+    "нетарифицируемых сайтов и отмеченные разделы берутся из файла настроек.\n"
+    "export сохраняет сводный отчёт в DIR/index.html и все страницы, на которые\n"
+    "ведут его ссылки, до --depth уровней (по умолчанию все), со ссылками на файлы;\n"
+    "папка DIR заменяется целиком (она должна быть новой, пустой или прежним отчётом).\n"
+    "--charts добавляет над таблицами сводного отчёта графики (файлы SVG рядом со\n"
+    "страницей), --no-charts их убирает; по умолчанию — как отмечено в окне.\n";
 
 // A wrong command line: the message and exit code 2.
 struct UsageError {
@@ -75,8 +84,8 @@ struct Options {
 
 Options parseOptions(const QStringList& args)
 {
-    static const QStringList withValue = {"--db", "--ini", "--method", "--from", "--to", "--users", "--sections", "--out"};
-    static const QStringList flags = {"--resume", "--no-resume", "--again", "--help"};
+    static const QStringList withValue = {"--db", "--ini", "--method", "--from", "--to", "--users", "--sections", "--out", "--depth"};
+    static const QStringList flags = {"--resume", "--no-resume", "--again", "--help", "--charts", "--no-charts"};
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -304,11 +313,10 @@ int runImport(const Options& o)
     return 0;
 }
 
-int runReport(const Options& o)
+// The summary request of report and export: settings, period, sections and
+// users from the command line where given.
+ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
 {
-    if (o.positional.size() != 2)
-        throw UsageError{QStringLiteral("нужно: report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ")};
-    const LogKind kind = logKind(o.positional[1], QStringLiteral("web"));
     const QString ini = iniPath(o);
     ReportRequest r = requestFromSettings(ini, kind, parseDate(o, "--from"), parseDate(o, "--to"));
     if (o.values.contains("--sections")) {
@@ -322,12 +330,72 @@ int runReport(const Options& o)
             r.sections[size_t(n)] = true;
         }
     }
-    Database db(dbPath(o));
+    if (o.values.contains("--charts") && o.values.contains("--no-charts"))
+        throw UsageError{QStringLiteral("--charts и --no-charts исключают друг друга")};
+    r.charts = o.values.contains("--charts") || (isSet(ini, QStringLiteral("setup"), QStringLiteral("Charts")) && !o.values.contains("--no-charts"));
     if (o.values.contains("--users"))
         r.users = o.values.value("--users").split(QLatin1Char(','), Qt::SkipEmptyParts);
     else
         r.users = selectionUsers(db, kind, r.start, r.end);
+    return r;
+}
+
+int runReport(const Options& o)
+{
+    if (o.positional.size() != 2)
+        throw UsageError{QStringLiteral("нужно: report web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ")};
+    const LogKind kind = logKind(o.positional[1], QStringLiteral("web"));
+    Database db(dbPath(o));
+    const ReportRequest r = summaryRequest(o, db, kind);
     writeResult(o, framePage(buildSummaryBody(db, r)));
+    // The images the page refers to go beside the page file.
+    if (r.charts && o.values.contains("--out")) {
+        const QDir beside = QFileInfo(o.values.value("--out")).absoluteDir();
+        for (const Chart& chart : summaryCharts(db, r)) {
+            const QString path = beside.filePath(chart.fileName);
+            const QByteArray svg = chartSvg(chart, r.locale).toUtf8();
+            const QString failure = writeFileSafely(path, svg);
+            if (!failure.isEmpty())
+                throw Error(QStringLiteral("Не удалось записать файл «%1»: %2. Прежний файл не изменён.").arg(path, failure));
+        }
+    }
+    return 0;
+}
+
+int runExport(const Options& o)
+{
+    if (o.positional.size() != 2)
+        throw UsageError{QStringLiteral("нужно: export web|mail --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ --out DIR")};
+    const LogKind kind = logKind(o.positional[1], QStringLiteral("web"));
+    if (!o.values.contains("--out") || o.values.value("--out").trimmed().isEmpty())
+        throw UsageError{QStringLiteral("не задан параметр --out DIR: папка для отчёта")};
+    ExportOptions options;
+    if (o.values.contains("--depth")) {
+        bool ok = false;
+        options.depth = o.values.value("--depth").trimmed().toInt(&ok);
+        if (!ok || options.depth < 0)
+            throw UsageError{QStringLiteral("неверная глубина «%1»: нужно целое число от 0").arg(o.values.value("--depth"))};
+    }
+    options.folder = o.values.value("--out");
+    Database db(dbPath(o));
+    options.request = summaryRequest(o, db, kind);
+
+    const bool terminal = isatty(fileno(stderr));
+    ExportProgress progress;
+    if (terminal) {
+        progress = [](int written, int known) {
+            std::fprintf(stderr, "\rЭкспорт: %d из %d страниц", written, known);
+            std::fflush(stderr);
+            return true;
+        };
+    }
+    const ExportResult result = exportReport(db, options, progress);
+    if (terminal) {
+        std::fprintf(stderr, "\n");
+        std::fflush(stderr);
+    }
+    out() << QStringLiteral("Записано страниц: %1 в папку «%2»\n").arg(result.pages).arg(options.folder);
+    out().flush();
     return 0;
 }
 
@@ -370,6 +438,8 @@ int run(const QStringList& arguments)
             return runReport(o);
         if (command == QLatin1String("page"))
             return runPage(o);
+        if (command == QLatin1String("export"))
+            return runExport(o);
         throw UsageError{QStringLiteral("неизвестная команда «%1»").arg(command)};
     } catch (const UsageError& e) {
         err() << QStringLiteral("zarvum-cli: %1\n\n").arg(e.message) << QString::fromUtf8(kUsage);

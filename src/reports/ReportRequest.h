@@ -30,6 +30,9 @@ struct ReportRequest {
     // The list of sites that are not charged (items ended by ";") and its switch.
     bool siteListActive = false;
     QString siteList;
+    // Charts above the summary's tables (traffic or letters per day, the
+    // largest users); off, the page is exactly the tables.
+    bool charts = false;
     // Numbers and dates in pages are written in this locale.
     QLocale locale;
 };

@@ -1,6 +1,7 @@
 #include "reports/Reports.h"
 
 #include "common/Error.h"
+#include "reports/Charts.h"
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
 #include "reports/WebSummaryScan.h"
@@ -41,14 +42,36 @@ QString detailHeading(const QString& lead, const QString& value, const QString& 
 struct Table {
     int section = -1; // the summary section it shows
     TableSpec layout;
-    QString select; // up to FROM
+    QString columns; // the select list
+    QString from;
     SqlFilter filter;
-    QString tail; // GROUP BY and ORDER BY
+    // A detail page about one value: keyFilter compares the expression key
+    // with the page's value (its one bind) and picks the page's rows. The
+    // pages of many values come from the statement without it, grouped by
+    // the key first.
+    QString key;
+    SqlFilter keyFilter;
+    QString groupBy; // empty: no grouping
+    QString orderBy;
     // The rows are shown largest size first, rows of equal size in the order
     // of the statement. Sorted here: the engine cannot order by a sum that
     // may pass 2^63.
     bool largestFirst = false;
 };
+
+// The statement of a table's page, or with byKey the statement of the pages
+// of every value of its key at once: the key first, as "zkey", in the select
+// list, the grouping and the order, so that each value's rows come together
+// and in the order of its own page.
+QString statementOf(const Table& t, bool byKey)
+{
+    const QString lead = byKey ? t.key + QLatin1String(", ") : QString();
+    QString sql = QLatin1String("SELECT ") + (byKey ? t.key + QLatin1String(" AS zkey, ") : QString()) + t.columns + QLatin1String(" FROM ") + t.from +
+                  (byKey ? t.filter : t.filter && t.keyFilter).whereClause();
+    if (!t.groupBy.isEmpty())
+        sql += QLatin1String(" GROUP BY ") + lead + t.groupBy;
+    return sql + QLatin1String(" ORDER BY ") + lead + t.orderBy;
+}
 
 // The result fields that writeTable reads for a layout.
 QStringList fieldsOf(const TableSpec& layout)
@@ -71,31 +94,41 @@ QStringList fieldsOf(const TableSpec& layout)
     return fields;
 }
 
+// The rows of a table in memory, in the order it shows them.
+GroupedRows readRows(const Table& t, ReportRows& rows)
+{
+    GroupedRows read;
+    read.fields = fieldsOf(t.layout);
+    std::vector<std::pair<WideSum, qsizetype>> order;
+    while (rows.next()) {
+        QVariantList values;
+        values.reserve(read.fields.size());
+        for (const QString& field : std::as_const(read.fields))
+            values << rows.value(field);
+        if (t.largestFirst)
+            order.emplace_back(rows.size(t.layout.fields.size), read.rows.size());
+        read.rows << values;
+    }
+    if (!t.largestFirst)
+        return read;
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    GroupedRows inOrder{read.fields, {}};
+    inOrder.rows.reserve(read.rows.size());
+    for (const auto& [size, row] : order)
+        inOrder.rows << std::move(read.rows[row]);
+    return inOrder;
+}
+
 void runTable(QString& out, Database& db, const Table& t, Prices& prices, const QLocale& locale)
 {
-    RowSet rs = db.select(t.select + t.filter.whereClause() + t.tail, t.filter.binds);
+    RowSet rs = db.select(statementOf(t, false), (t.filter && t.keyFilter).binds);
     RowSetRows rows(rs);
     if (!t.largestFirst) {
         writeTable(out, t.layout, rows, prices, locale);
         return;
     }
-    GroupedRows sorted;
-    sorted.fields = fieldsOf(t.layout);
-    std::vector<std::pair<WideSum, qsizetype>> order;
-    while (rows.next()) {
-        QVariantList values;
-        values.reserve(sorted.fields.size());
-        for (const QString& field : sorted.fields)
-            values << rows.value(field);
-        order.emplace_back(rows.size(t.layout.fields.size), sorted.rows.size());
-        sorted.rows << values;
-    }
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    GroupedRows inOrder{sorted.fields, {}};
-    inOrder.rows.reserve(sorted.rows.size());
-    for (const auto& [size, row] : order)
-        inOrder.rows << std::move(sorted.rows[row]);
-    GroupedRowsReader reader(inOrder);
+    const GroupedRows sorted = readRows(t, rows);
+    GroupedRowsReader reader(sorted);
     writeTable(out, t.layout, reader, prices, locale);
 }
 
@@ -142,9 +175,10 @@ Table webByLabel(const QString& title, const QString& header, const QString& col
     // Host names ignore letter case, so sites are grouped and shown in their
     // case-folded spelling: HTTP://NEWS.EXAMPLE.COM is http://news.example.com.
     const QString key = column == QLatin1String("Syte") ? QStringLiteral("zfold(Syte)") : column;
-    t.select = QLatin1String("SELECT ") + key + QLatin1String(" AS ") + column + QLatin1String(", ") + kWebSizes + QLatin1String(" FROM http");
+    t.columns = key + QLatin1String(" AS ") + column + QLatin1String(", ") + kWebSizes;
+    t.from = QStringLiteral("http");
     t.filter = filter;
-    t.tail = QLatin1String(" GROUP BY ") + key + QLatin1String(" ORDER BY ") + key;
+    t.groupBy = t.orderBy = key;
     t.largestFirst = true;
     return t;
 }
@@ -168,9 +202,11 @@ QList<Table> webSummaryTables(const ReportRequest& r)
         t.layout.headers = sizeCostHeaders(QStringLiteral("месяц"));
         t.layout.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
         t.layout.fields = kWebFields;
-        t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, ") + kWebSizes + QStringLiteral(" FROM http");
+        t.columns = QStringLiteral("Month(Datka) AS mounth1, Year(Datka) AS Years, ") + kWebSizes;
+        t.from = QStringLiteral("http");
         t.filter = filter;
-        t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
+        t.groupBy = QStringLiteral("Month(Datka), Year(Datka)");
+        t.orderBy = QStringLiteral("Year(Datka), Month(Datka)");
         t.largestFirst = true;
         tables << t;
     }
@@ -187,8 +223,9 @@ QList<Table> webSummaryTables(const ReportRequest& r)
 // Sites visited by one user or from one client address.
 Table webSitesOf(const QString& column, const QString& value, const ReportRequest& r)
 {
-    Table t = webByLabel({}, QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"),
-                         periodFilter(r.start, r.end) && equalsFilter(column, value) && siteExclusion(r));
+    Table t = webByLabel({}, QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"), periodFilter(r.start, r.end) && siteExclusion(r));
+    t.key = column;
+    t.keyFilter = equalsFilter(column, value);
     t.layout.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "), value, QStringLiteral(" за период: "), r);
     t.layout.skipEmpty = true;
     t.layout.totals = Totals::TwoDecimals;
@@ -208,9 +245,12 @@ Table webSiteAnalysis(const QString& site, const ReportRequest& r)
     t.layout.skipEmpty = true;
     t.layout.totals = Totals::TwoDecimals;
     t.layout.totalsLabel = Label::DetailSpan;
-    t.select = QStringLiteral("SELECT Users, Datka, Url, ") + kWebSizes + QStringLiteral(" FROM http");
-    t.filter = periodFilter(r.start, r.end) && siteFilter(site) && siteExclusion(r);
-    t.tail = QStringLiteral(" GROUP BY Datka, Users, Url ORDER BY Datka, Users, Url");
+    t.columns = QStringLiteral("Users, Datka, Url, ") + kWebSizes;
+    t.from = QStringLiteral("http");
+    t.filter = periodFilter(r.start, r.end) && siteExclusion(r);
+    t.key = QStringLiteral("zfold(Syte)");
+    t.keyFilter = siteFilter(site);
+    t.groupBy = t.orderBy = QStringLiteral("Datka, Users, Url");
     t.largestFirst = true;
     return t;
 }
@@ -230,9 +270,11 @@ Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers,
     t.layout.fields.month = QStringLiteral("mounths");
     t.layout.totals = Totals::TwoDecimals;
     t.layout.lineBreak = false;
-    t.select = QLatin1String("SELECT Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, ") + sums + QLatin1String(" FROM ") + table;
+    t.columns = QLatin1String("Day(Datka) AS days, Month(Datka) AS mounths, Year(Datka) AS Years, ") + sums;
+    t.from = table;
     t.filter = filter;
-    t.tail = QStringLiteral(" GROUP BY Day(Datka), Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka), Day(Datka)");
+    t.groupBy = QStringLiteral("Day(Datka), Month(Datka), Year(Datka)");
+    t.orderBy = QStringLiteral("Year(Datka), Month(Datka), Day(Datka)");
     return t;
 }
 
@@ -267,9 +309,9 @@ SqlFilter tipFilter(int tip)
     return {QStringLiteral("tip = ?"), {tip}};
 }
 
-QString mailSelect(const QString& columns)
+QString mailColumns(const QString& columns)
 {
-    return QLatin1String("SELECT ") + columns + QLatin1String(", Sum(Kolvo) AS kolvo, ") + kMailSizes + QLatin1String(" FROM mail");
+    return columns + QLatin1String(", Sum(Kolvo) AS kolvo, ") + kMailSizes;
 }
 
 // A mail table of mailboxes (and addresses) with their counts, sizes, costs.
@@ -284,9 +326,10 @@ Table mailByMailbox(const QString& title, const QString& column, int tip, const 
                     {Shows::Cost}};
     t.layout.fields = kMailFields;
     t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
-    t.select = mailSelect(column);
+    t.columns = mailColumns(column);
+    t.from = QStringLiteral("mail");
     t.filter = filter && tipFilter(tip);
-    t.tail = QLatin1String(" GROUP BY ") + column + QLatin1String(" ORDER BY ") + column;
+    t.groupBy = t.orderBy = column;
     t.largestFirst = true;
     return t;
 }
@@ -300,9 +343,11 @@ Table mailByMonth(const QString& title, int tip, const SqlFilter& filter, bool l
     t.layout.fields = kMailFields;
     t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
     t.layout.lineBreak = lineBreak;
-    t.select = QStringLiteral("SELECT Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, ") + kMailSizes + QStringLiteral(" FROM mail");
+    t.columns = QStringLiteral("Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, ") + kMailSizes;
+    t.from = QStringLiteral("mail");
     t.filter = filter && tipFilter(tip);
-    t.tail = QStringLiteral(" GROUP BY Month(Datka), Year(Datka) ORDER BY Year(Datka), Month(Datka)");
+    t.groupBy = QStringLiteral("Month(Datka), Year(Datka)");
+    t.orderBy = QStringLiteral("Year(Datka), Month(Datka)");
     return t;
 }
 
@@ -325,8 +370,8 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
                         {Shows::Megabytes},
                         {Shows::Cost}};
         t.layout.totalsLabel = Label::SummarySpan;
-        t.select = mailSelect(QStringLiteral("FromMail, IpComp"));
-        t.tail = QStringLiteral(" GROUP BY FromMail, IpComp ORDER BY FromMail, IpComp");
+        t.columns = mailColumns(QStringLiteral("FromMail, IpComp"));
+        t.groupBy = t.orderBy = QStringLiteral("FromMail, IpComp");
         tables << t;
     }
     if (r.sections[3]) {
@@ -340,7 +385,9 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
 Table mailCorrespondents(const QString& lead, const QString& between, const QString& partyHeader, const QString& party,
                          const QString& column, int tip, const Link& link, const ReportRequest& r)
 {
-    Table t = mailByMailbox({}, party, tip, periodFilter(r.start, r.end) && equalsFilter(column, link.value));
+    Table t = mailByMailbox({}, party, tip, periodFilter(r.start, r.end));
+    t.key = column;
+    t.keyFilter = equalsFilter(column, link.value);
     t.layout.titleHtml = detailHeading(lead, link.value, between, r);
     t.layout.headers = countHeaders(partyHeader, QStringLiteral("60%"));
     t.layout.cells = {{Shows::TrimmedField, party}, {Shows::Count}, {Shows::Megabytes}, {Shows::Cost}};
@@ -383,6 +430,8 @@ QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryP
 {
     QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
                    QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
+    if (request.charts)
+        body += chartsMarkup(request.kind);
     if (request.kind == LogKind::Mail) {
         runTables(body, db, mailSummaryTables(request), request);
         return body;
@@ -408,6 +457,129 @@ QString buildDetailBody(Database& db, const ReportRequest& request, const Link& 
     QString body;
     runTables(body, db, request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link), request);
     return body;
+}
+
+namespace {
+
+// The rows of a statement ordered by a key field, read block by block: next()
+// stops where the key changes, nextBlock() moves on to the following key.
+class BlockRows : public ReportRows {
+public:
+    BlockRows(RowSet& rows, QString keyField)
+        : m_rows(rows), m_keyField(std::move(keyField)) {}
+
+    // False when no row is left; then key() is meaningless.
+    bool nextBlock()
+    {
+        while (m_inBlock && next()) {
+        }
+        if (!m_haveRow) {
+            if (!m_rows.next())
+                return false;
+            m_haveRow = true;
+        }
+        m_key = m_rows.value(m_keyField);
+        m_inBlock = true;
+        m_firstUnread = true;
+        return true;
+    }
+    const QVariant& key() const { return m_key; }
+
+    bool next() override
+    {
+        if (!m_inBlock)
+            return false;
+        if (m_firstUnread) {
+            m_firstUnread = false;
+            return true;
+        }
+        if (!m_rows.next()) {
+            m_haveRow = m_inBlock = false;
+            return false;
+        }
+        const QVariant k = m_rows.value(m_keyField);
+        if (k.isNull() != m_key.isNull() || k.toString() != m_key.toString()) {
+            m_inBlock = false;
+            return false;
+        }
+        return true;
+    }
+    QString text(const QString& field) const override { return m_rows.text(field); }
+    qint64 number(const QString& field) const override { return m_rows.number(field); }
+    QVariant value(const QString& field) const { return m_rows.value(field); }
+
+private:
+    RowSet& m_rows;
+    QString m_keyField;
+    QVariant m_key;
+    bool m_haveRow = false;
+    bool m_inBlock = false;
+    bool m_firstUnread = false;
+};
+
+QString tableBody(const Table& t, ReportRows& rows, const ReportRequest& r)
+{
+    QString body;
+    Prices prices(r);
+    writeTable(body, t.layout, rows, prices, r.locale);
+    return body;
+}
+
+// The pages of many values whose tables differ only in their heading and in
+// the value their key is compared with: one statement grouped by the key, read
+// block by block, each block written as the page (or the pages: two spellings
+// of one site) whose key value it holds, with that page's own layout.
+void keyedBodies(Database& db, const ReportRequest& r, const QList<std::pair<QString, Table>>& pages, const DetailBodySink& sink)
+{
+    QHash<QString, QList<qsizetype>> pagesOfKey;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        pagesOfKey[pages[i].second.keyFilter.binds.value(0).toString()] << i;
+    const Table& shared = pages.front().second;
+    RowSet rs = db.select(statementOf(shared, true), shared.filter.binds);
+    BlockRows rows(rs, QStringLiteral("zkey"));
+    while (rows.nextBlock() && !pagesOfKey.isEmpty()) {
+        // A NULL key is no page: a link carries a text, which the page's
+        // condition compares with, and NULL equals nothing.
+        if (rows.key().isNull())
+            continue;
+        const auto found = pagesOfKey.constFind(rows.key().toString());
+        if (found == pagesOfKey.cend())
+            continue;
+        const GroupedRows block = readRows(shared, rows);
+        for (const qsizetype i : *found) {
+            GroupedRowsReader reader(block);
+            sink(pages[i].first, tableBody(pages[i].second, reader, r));
+        }
+        pagesOfKey.erase(found);
+    }
+    for (const QList<qsizetype>& left : std::as_const(pagesOfKey)) {
+        for (const qsizetype i : left) {
+            const GroupedRows none;
+            GroupedRowsReader reader(none);
+            sink(pages[i].first, tableBody(pages[i].second, reader, r));
+        }
+    }
+}
+
+} // namespace
+
+void buildDetailBodies(Database& db, const ReportRequest& request, const QString& code, const QStringList& values, const DetailBodySink& sink)
+{
+    QStringList once = values;
+    once.removeDuplicates();
+    // Pages of one keyed table each come from one statement; the others are
+    // built one by one.
+    QList<std::pair<QString, Table>> keyed;
+    for (const QString& value : std::as_const(once)) {
+        const Link link{code, value};
+        QList<Table> tables = request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link);
+        if (tables.size() == 1 && !tables.front().key.isEmpty())
+            keyed.push_back({value, std::move(tables.front())});
+        else
+            sink(value, buildDetailBody(db, request, link));
+    }
+    if (!keyed.isEmpty())
+        keyedBodies(db, request, keyed, sink);
 }
 
 QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace zarvum {
 
 class Database;
@@ -19,6 +21,19 @@ QString buildSummaryBody(Database& db, const ReportRequest& request);
 // belong to the request's log type, or no code at all, gives the empty body
 // (the window still shows it as a page). Throws Error as above.
 QString buildDetailBody(Database& db, const ReportRequest& request, const Link& link);
+
+// Receives one detail page body for the link value it was built for.
+using DetailBodySink = std::function<void(const QString& value, const QString& body)>;
+
+// The detail pages of one link code for many values at once: for each value
+// (duplicates once; a value as a link carries it, never a null text) the sink
+// gets exactly the body buildDetailBody gives for that link, in no fixed
+// order. The pages of users, addresses, sites and mailboxes come from one
+// statement per code grouped by the page's value rather than one per page, so
+// that thousands of pages cost a few passes over the period. Throws Error as
+// above.
+void buildDetailBodies(Database& db, const ReportRequest& request, const QString& code, const QStringList& values,
+                       const DetailBodySink& sink);
 
 // The user list of the selection panel for a log type and period (both days
 // included): user names of the http table, or for mail every recipient of

@@ -4,15 +4,24 @@
 
 namespace zarvum {
 
+QString pageStyleSheet()
+{
+    return QStringLiteral("a {color: Blue;text-decoration: none}"
+                          "a:active {color: black; text-decoration: underline}"
+                          "a:hover {color: #4488dd;}");
+}
+
 QString framePage(const QString& body)
 {
     return QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body bgcolor=#ffffff>"
-                          "<style type=\"text/css\">"
-                          "a {color: Blue;text-decoration: none}"
-                          "a:active {color: black; text-decoration: underline}"
-                          "a:hover {color: #4488dd;}"
-                          "</style>") +
-           body + QStringLiteral("</body></html>");
+                          "<style type=\"text/css\">") +
+           pageStyleSheet() + QStringLiteral("</style>") + body + QStringLiteral("</body></html>");
+}
+
+QString framePageLinkingStyleSheet(const QString& body, const QString& styleSheetHref)
+{
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"") + styleSheetHref +
+           QStringLiteral("\"></head><body bgcolor=#ffffff>") + body + QStringLiteral("</body></html>");
 }
 
 QString homePageBody()

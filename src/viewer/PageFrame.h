@@ -10,6 +10,13 @@ namespace zarvum {
 // pointer), the body unchanged inside.
 QString framePage(const QString& body);
 
+// The style sheet framePage writes into every page.
+QString pageStyleSheet();
+
+// The same page with the style sheet in a file of its own, linked by a
+// relative href, so that published pages share one copy of it.
+QString framePageLinkingStyleSheet(const QString& body, const QString& styleSheetHref);
+
 // The body of the home page ("Главная"), the first page after start-up.
 QString homePageBody();
 

@@ -26,6 +26,7 @@ public:
     QString fileToChoose;    // the empty text cancels the file dialog
     QStringList fileDialogs; // title, then filter
     QString menuChoice;      // object name of the menu item to choose; empty dismisses
+    QString folderToChoose;  // the empty text cancels the folder dialog
     bool menuShown = false;
 
     bool ask(const QString& question) override
@@ -46,6 +47,11 @@ public:
     {
         fileDialogs << title << filter;
         return fileToChoose;
+    }
+    QString chooseFolder(const QString& title, const QString&) override
+    {
+        fileDialogs << title;
+        return folderToChoose;
     }
     QAction* popUp(QMenu& menu, const QPoint&) override
     {

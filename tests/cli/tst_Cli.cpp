@@ -57,6 +57,9 @@ private slots:
         QTest::newRow("unknown link code") << (QStringList{"page", "web", "9user1"} + period) << "неизвестный код ссылки";
         QTest::newRow("mail link on web") << (QStringList{"page", "web", "1box"} + period) << "относится к отчёту mail";
         QTest::newRow("bad method") << QStringList{"import", "http", "x.log", "--method", "lines"} << "неизвестный способ докачки";
+        QTest::newRow("export without folder") << (QStringList{"export", "web"} + period) << "не задан параметр --out DIR";
+        QTest::newRow("export bad depth") << (QStringList{"export", "web", "--out", "x", "--depth", "-1"} + period) << "неверная глубина «-1»";
+        QTest::newRow("charts both ways") << (QStringList{"report", "web", "--charts", "--no-charts"} + period) << "--charts и --no-charts исключают друг друга";
     }
     void wrongCommandLines()
     {
@@ -198,6 +201,23 @@ private slots:
         const QString all = QString::fromUtf8(p.readAll());
         QVERIFY2(all.contains("Загрузка: 100%"), qPrintable(all));
         QVERIFY(all.contains("Загружено строк: 2"));
+    }
+
+    void exportShowsProgressOnATerminalAndCountsPages()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        QCOMPARE(runCli(dir, {"import", "http", log, "--no-resume"}).exitCode, 0);
+        const QString command = QStringLiteral("'%1' export web --from 01.04.2006 --to 30.04.2006 --sections 0 --out '%2' --db '%3' --ini '%4'")
+                                    .arg(cliPath(), dir.filePath("pub"), dir.filePath("zedezi.mdb"), dir.filePath("kerio.ini"));
+        QProcess p;
+        p.start("script", {"-qec", command, "/dev/null"});
+        QVERIFY(p.waitForFinished(120000));
+        const QString all = QString::fromUtf8(p.readAll());
+        // The summary, two users, one site each.
+        QVERIFY2(all.contains("Экспорт: 5 из 5 страниц"), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Записано страниц: 5 в папку «%1»").arg(dir.filePath("pub"))), qPrintable(all));
+        QCOMPARE(QDir(dir.filePath("pub")).entryList({"*.html"}, QDir::Files).size(), 5);
     }
 
     void reportAndPageAreFramedPages()

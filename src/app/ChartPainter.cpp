@@ -1,0 +1,75 @@
+#include "app/ChartPainter.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarvum {
+
+QImage paintChart(const Chart& chart, const QLocale& locale)
+{
+    const int w = kChartWidth, h = kChartHeight;
+    const int left = 70, right = 10, top = 30, bottom = 40;
+    const int plotW = w - left - right, plotH = h - top - bottom;
+    const WideSum axisTop = chartAxisTop(chart);
+    const auto axisText = [&](WideSum v) { return chartAxisText(chart, v, locale); };
+
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    p.setFont(font);
+
+    QFont bold = font;
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(QColor(0x44, 0x88, 0xdd));
+    p.drawText(QRect(0, 4, w, 20), Qt::AlignHCenter | Qt::AlignVCenter, chart.title);
+    p.setFont(font);
+
+    for (int i = 0; i <= 4; ++i) {
+        const int y = top + plotH - plotH * i / 4;
+        p.setPen(QColor(0xdd, 0xdd, 0xdd));
+        p.drawLine(left, y, left + plotW, y);
+        p.setPen(Qt::black);
+        p.drawText(QRect(0, y - 8, left - 4, 16), Qt::AlignRight | Qt::AlignVCenter, axisText(axisTop * i / 4));
+    }
+    p.save();
+    p.translate(12, top + plotH / 2);
+    p.rotate(-90);
+    p.drawText(QRect(-50, -8, 100, 16), Qt::AlignCenter, chart.unit);
+    p.restore();
+
+    const int n = std::max<int>(1, int(chart.labels.size()));
+    const int seriesCount = std::max<int>(1, int(chart.series.size()));
+    const double slot = double(plotW) / n;
+    const double barW = std::max(1.0, slot * 0.8 / seriesCount);
+    const int labelEvery = std::max(1, int(std::ceil(40.0 / slot)));
+    for (int i = 0; i < chart.labels.size(); ++i) {
+        for (int s = 0; s < chart.series.size(); ++s) {
+            const WideSum v = chart.series[s].values.value(i);
+            const double barH = double(plotH) * double(v) / double(axisTop);
+            const double x = left + slot * i + slot * 0.1 + barW * s;
+            p.fillRect(QRectF(x, top + plotH - barH, barW, barH), QColor(chart.series[s].color));
+        }
+        if (i % labelEvery == 0) {
+            p.setPen(Qt::black);
+            p.drawText(QRectF(left + slot * i + slot / 2 - 40, top + plotH + 4, 80, 14), Qt::AlignHCenter | Qt::AlignTop, chart.labels[i].left(12));
+        }
+    }
+    p.setPen(Qt::black);
+    p.drawLine(left, top + plotH, left + plotW, top + plotH);
+    if (chart.series.size() > 1) {
+        for (int s = 0; s < chart.series.size(); ++s) {
+            const int x = left + 10 + s * 120;
+            p.fillRect(QRect(x, h - 14, 10, 10), QColor(chart.series[s].color));
+            p.drawText(QRect(x + 14, h - 16, 100, 14), Qt::AlignLeft | Qt::AlignVCenter, chart.series[s].name);
+        }
+    }
+    return image;
+}
+
+} // namespace zarvum

@@ -1,0 +1,231 @@
+#include "reports/Charts.h"
+
+#include "reports/ReportFormat.h"
+#include "reports/ReportSection.h"
+#include "reports/SqlFilter.h"
+#include "store/Database.h"
+#include "viewer/Html.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace zarvum {
+
+namespace {
+
+constexpr qint64 kMegabyte = 1048576;
+
+// Text for the SVG: escaped, and without control characters, which XML
+// does not allow.
+QString svgText(const QString& text)
+{
+    QString clean = text;
+    for (QChar& c : clean) {
+        if (c.unicode() < 0x20)
+            c = QLatin1Char('?');
+    }
+    return htmlEscape(clean);
+}
+
+QString megabytesText(WideSum bytes, const QLocale& locale)
+{
+    return formatMegabytes(bytes, locale).trimmed();
+}
+
+QList<QDate> daysOf(const ReportRequest& r)
+{
+    QList<QDate> days;
+    for (QDate d = r.start; d.isValid() && d <= r.end; d = d.addDays(1))
+        days << d;
+    return days;
+}
+
+QString dayLabel(QDate d)
+{
+    return d.toString(QStringLiteral("dd.MM"));
+}
+
+// Sums per day ("dd.mm.yyyy" of Datka) of one statement: of the counts in
+// a column, or with sizes of the sizes as the tables sum them (sizeSum()).
+QHash<QString, WideSum> sumsPerDay(Database& db, const QString& column, bool sizes, const QString& table, const SqlFilter& filter)
+{
+    QHash<QString, WideSum> sums;
+    const QString sum = sizes ? sizeSum(column, QStringLiteral("total")) : QLatin1String("Sum(") + column + QLatin1String(") AS total");
+    RowSet rs = db.select(QLatin1String("SELECT Datka, ") + sum + QLatin1String(" FROM ") + table + filter.whereClause() + QLatin1String(" GROUP BY Datka"),
+                          filter.binds);
+    RowSetRows rows(rs);
+    while (rows.next())
+        sums[rows.text(QStringLiteral("Datka"))] += sizes ? rows.size(QStringLiteral("total")) : rows.number(QStringLiteral("total"));
+    return sums;
+}
+
+Chart::Series seriesOf(const QString& name, const QString& color, const QList<WideSum>& values, const std::function<QString(WideSum)>& text)
+{
+    Chart::Series s{name, color, values, {}};
+    for (WideSum v : values)
+        s.valueTexts << text(v);
+    return s;
+}
+
+} // namespace
+
+QList<Chart> summaryCharts(Database& db, const ReportRequest& r)
+{
+    const QList<QDate> days = daysOf(r);
+    QStringList labels;
+    for (QDate d : days)
+        labels << dayLabel(d);
+    const SqlFilter period = periodFilter(r.start, r.end);
+    QList<Chart> charts;
+    if (r.kind == LogKind::Web) {
+        const SqlFilter filter = period && userFilter(QStringLiteral("Users"), r.users) && siteExclusion(r);
+        const QHash<QString, WideSum> perDay = sumsPerDay(db, QStringLiteral("Sizes"), true, QStringLiteral("http"), filter);
+        QList<WideSum> values;
+        for (QDate d : days)
+            values << perDay.value(d.toString(QStringLiteral("dd.MM.yyyy")));
+        const auto mb = [&](WideSum v) { return megabytesText(v, r.locale); };
+        charts << Chart{QStringLiteral("chart-web-days.svg"), QStringLiteral("Web трафик по дням"), QStringLiteral("МБ"), true, labels, {seriesOf(QStringLiteral("трафик"), QStringLiteral("#4488dd"), values, mb)}};
+
+        // The first rows of the table of traffic by user: ordered by name,
+        // then largest first with equal sizes in that order, as the table
+        // does (the engine cannot order by a sum that may pass 2^63).
+        Chart users{QStringLiteral("chart-web-users.svg"), QStringLiteral("Десять пользователей с наибольшим трафиком"), QStringLiteral("МБ"), true, {}, {}};
+        std::vector<std::pair<WideSum, QString>> byUser;
+        RowSet rs = db.select(QLatin1String("SELECT Users, ") + sizeSum(QStringLiteral("Sizes"), QStringLiteral("Sizes")) + QLatin1String(" FROM http") +
+                                  filter.whereClause() + QLatin1String(" GROUP BY Users ORDER BY Users"),
+                              filter.binds);
+        RowSetRows rows(rs);
+        while (rows.next())
+            byUser.emplace_back(rows.size(QStringLiteral("Sizes")), rows.text(QStringLiteral("Users")));
+        std::stable_sort(byUser.begin(), byUser.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        QList<WideSum> sizes;
+        for (size_t i = 0; i < std::min<size_t>(10, byUser.size()); ++i) {
+            users.labels << byUser[i].second;
+            sizes << byUser[i].first;
+        }
+        users.series << seriesOf(QStringLiteral("трафик"), QStringLiteral("#4488dd"), sizes, mb);
+        charts << users;
+        return charts;
+    }
+    const auto letters = [](WideSum v) { return wideText(v); };
+    const QHash<QString, WideSum> in = sumsPerDay(db, QStringLiteral("Kolvo"), false, QStringLiteral("mail"),
+                                                  period && userFilter(QStringLiteral("ToMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {1}});
+    const QHash<QString, WideSum> out = sumsPerDay(db, QStringLiteral("Kolvo"), false, QStringLiteral("mail"),
+                                                   period && userFilter(QStringLiteral("FromMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {2}});
+    QList<WideSum> inValues, outValues;
+    for (QDate d : days) {
+        inValues << in.value(d.toString(QStringLiteral("dd.MM.yyyy")));
+        outValues << out.value(d.toString(QStringLiteral("dd.MM.yyyy")));
+    }
+    charts << Chart{QStringLiteral("chart-mail-days.svg"), QStringLiteral("Письма по дням"), QStringLiteral("писем"), false, labels, {seriesOf(QStringLiteral("входящие"), QStringLiteral("#4488dd"), inValues, letters), seriesOf(QStringLiteral("исходящие"), QStringLiteral("#dd8844"), outValues, letters)}};
+    return charts;
+}
+
+QString chartsMarkup(LogKind kind)
+{
+    const QStringList files = kind == LogKind::Web ? QStringList{QStringLiteral("chart-web-days.svg"), QStringLiteral("chart-web-users.svg")}
+                                                   : QStringList{QStringLiteral("chart-mail-days.svg")};
+    QString out = QStringLiteral("<div align=center>");
+    for (const QString& f : files)
+        out += QStringLiteral("<img src=\"%1\" width=%2 height=%3><br>").arg(f).arg(kChartWidth).arg(kChartHeight);
+    return out + QStringLiteral("</div>");
+}
+
+WideSum chartAxisTop(const Chart& chart)
+{
+    WideSum largest = 0;
+    for (const Chart::Series& s : chart.series) {
+        for (WideSum v : s.values)
+            largest = std::max(largest, v);
+    }
+    // Sizes step by tenths of a megabyte, rounded to whole bytes (a half
+    // up), in whole numbers so that sums past 2^63 get an axis too.
+    for (WideSum power = 1;; power *= 10) {
+        for (int m : {1, 2, 5}) {
+            const WideSum step = chart.megabytes ? (kMegabyte * m * power + 5) / 10 : m * power;
+            if (4 * step >= largest)
+                return 4 * step;
+        }
+    }
+}
+
+QString chartAxisText(const Chart& chart, WideSum value, const QLocale& locale)
+{
+    if (chart.megabytes)
+        return locale.toString(double(value) / kMegabyte, 'f', 1);
+    return value <= std::numeric_limits<qint64>::max() ? locale.toString(qint64(value)) : wideText(value);
+}
+
+QString chartSvg(const Chart& chart, const QLocale& locale)
+{
+    const int w = kChartWidth, h = kChartHeight;
+    const int left = 70, right = 10, top = 30, bottom = 40;
+    const int plotW = w - left - right, plotH = h - top - bottom;
+    const WideSum axisTop = chartAxisTop(chart);
+    const auto axisText = [&](WideSum v) { return chartAxisText(chart, v, locale); };
+
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
+                                 "font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n")
+                      .arg(w)
+                      .arg(h);
+    svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"#ffffff\"/>\n").arg(w).arg(h);
+    svg += QStringLiteral("<text x=\"%1\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\" fill=\"#4488dd\">%2</text>\n").arg(w / 2).arg(svgText(chart.title));
+    // Axis with five steps and the unit.
+    for (int i = 0; i <= 4; ++i) {
+        const int y = top + plotH - plotH * i / 4;
+        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#dddddd\"/>").arg(left).arg(y).arg(left + plotW);
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>\n").arg(left - 4).arg(y + 4).arg(svgText(axisText(axisTop * i / 4)));
+    }
+    svg += QStringLiteral("<text x=\"12\" y=\"%1\" transform=\"rotate(-90 12 %1)\" text-anchor=\"middle\">%2</text>\n").arg(top + plotH / 2).arg(svgText(chart.unit));
+
+    const int n = std::max<int>(1, int(chart.labels.size()));
+    const int seriesCount = std::max<int>(1, int(chart.series.size()));
+    const double slot = double(plotW) / n;
+    const double barW = std::max(1.0, slot * 0.8 / seriesCount);
+    const int labelEvery = std::max(1, int(std::ceil(40.0 / slot)));
+    for (int i = 0; i < chart.labels.size(); ++i) {
+        for (int s = 0; s < chart.series.size(); ++s) {
+            const Chart::Series& series = chart.series[s];
+            const WideSum v = series.values.value(i);
+            const double barH = double(plotH) * double(v) / double(axisTop);
+            const double x = left + slot * i + slot * 0.1 + barW * s;
+            QString tip = chart.labels[i] + QStringLiteral(": ") + series.valueTexts.value(i) + QLatin1Char(' ') + chart.unit;
+            if (chart.series.size() > 1)
+                tip = series.name + QStringLiteral(", ") + tip;
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" data-value=\"%6\"><title>%7</title></rect>\n")
+                       .arg(x, 0, 'f', 1)
+                       .arg(top + plotH - barH, 0, 'f', 1)
+                       .arg(barW, 0, 'f', 1)
+                       .arg(barH, 0, 'f', 1)
+                       .arg(series.color)
+                       .arg(wideText(v))
+                       .arg(svgText(tip));
+        }
+        if (i % labelEvery == 0) {
+            svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>\n")
+                       .arg(left + slot * i + slot / 2, 0, 'f', 1)
+                       .arg(top + plotH + 14)
+                       .arg(svgText(chart.labels[i].left(12)));
+        }
+    }
+    svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#000000\"/>\n").arg(left).arg(top + plotH).arg(left + plotW);
+    if (chart.series.size() > 1) {
+        for (int s = 0; s < chart.series.size(); ++s) {
+            const int x = left + 10 + s * 120;
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"10\" height=\"10\" fill=\"%3\"/><text x=\"%4\" y=\"%5\">%6</text>\n")
+                       .arg(x)
+                       .arg(h - 14)
+                       .arg(chart.series[s].color)
+                       .arg(x + 14)
+                       .arg(h - 5)
+                       .arg(svgText(chart.series[s].name));
+        }
+    }
+    return svg + QStringLiteral("</svg>\n");
+}
+
+} // namespace zarvum

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "reports/ReportFormat.h"
+#include "reports/ReportRequest.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zarvum {
+
+class Database;
+
+// One chart of a summary page: bars over labels, one series or two side by
+// side. Values are whole numbers (bytes or letters), as wide as the tables'
+// sums; valueTexts are written as the page's tables write them.
+struct Chart {
+    struct Series {
+        QString name;  // for the legend ("входящие")
+        QString color; // "#4488dd"
+        QList<WideSum> values;
+        QStringList valueTexts;
+    };
+    QString fileName; // "chart-web-days.svg": the image the page shows
+    QString title;
+    QString unit;           // the axis label ("МБ", "писем")
+    bool megabytes = false; // values are bytes, shown in megabytes
+    QStringList labels;
+    QList<Series> series;
+};
+
+// Width and height in pixels every chart is drawn at.
+constexpr int kChartWidth = 580;
+constexpr int kChartHeight = 240;
+
+// The charts of the summary page of a request: web, traffic per day of the
+// period and the ten users with the most traffic; mail, letters per day, in
+// and out. Computed with the same conditions and sums as the page's tables
+// (period, checked users, sites that are not charged; sizes summed past
+// 2^63), so the bars add up to their totals and the ten users are the first
+// rows of the table of users. Throws Error as the page builders do.
+QList<Chart> summaryCharts(Database& db, const ReportRequest& request);
+
+// The markup that shows the charts of a log type at the top of a summary
+// page: an image per chart, referring to its fileName.
+QString chartsMarkup(LogKind kind);
+
+// The chart as an SVG document: bars with their value on hover (a title per
+// bar), the axis labelled in Russian with the tables' number format.
+QString chartSvg(const Chart& chart, const QLocale& locale);
+
+// The value at the top of the axis: four equal steps, each a round number
+// (1, 2 or 5 times a power of ten; of a tenth of a megabyte for sizes, at
+// least 1), covering the largest value.
+WideSum chartAxisTop(const Chart& chart);
+
+// The text of an axis value: megabytes with one decimal, or a whole number,
+// in the locale's format.
+QString chartAxisText(const Chart& chart, WideSum value, const QLocale& locale);
+
+} // namespace zarvum
