@@ -1,9 +1,11 @@
 #include "EndToEnd.h"
 
+#include "common/DayStamp.h"
 #include "common/Error.h"
 #include "import/LogImport.h"
 #include "reports/Reports.h"
 #include "reports/SqlFilter.h"
+#include "reports/WebSummaryScan.h"
 #include "settings/IniFile.h"
 #include "store/BulkInsert.h"
 #include "store/BulkSelect.h"
@@ -144,6 +146,40 @@ QByteArray steadyLog(int count)
                QByteArray::number(1000 + i) + " +0\n";
     }
     return out;
+}
+
+// Web rows that group and sort in the engine's own way: NULL beside the
+// empty text, letter case, Cyrillic, equal sums, dates Month() cannot read,
+// NULL sizes, and a user, an address, a month and a site whose sums pass
+// 2^63.
+void insertOddWebRows(Database& db)
+{
+    const qint64 jan5 = dayStamp(QDate(2007, 1, 5));
+    const qint64 feb6 = dayStamp(QDate(2007, 2, 6));
+    const qint64 huge = qint64(1) << 62;
+    const QList<QVariantList> rows{
+        {"05.01.2007", jan5, "10.0.0.1", "alice", "http://a.com", 100},
+        {"05.01.2007", jan5, "10.0.0.1", "Alice", "http://A.com", 100},
+        {"05.01.2007", jan5, QVariant(), "bob", QVariant(), 300},
+        {"05.01.2007", jan5, "", "bob", "", 50},
+        {"06.02.2007", feb6, "10.0.0.2", "bob", "http://ads.com/", 200},
+        {"06.02.2007", feb6, "10.0.0.2", "борис", "http://пример.рф", 100},
+        {"06.02.2007", feb6, "10.0.0.2", "Борис", "http://ПРИМЕР.рф", 100},
+        {QVariant(), feb6, "10.0.0.3", "carol", "http://c.com", 70},
+        {"6.2.2007", feb6, "10.0.0.3", "carol", "http://c.com", 30},
+        {"06.02.2007", feb6, "10.0.0.3", QVariant(), "http://c.com", 999},
+        {"06.02.2007", feb6, "10.0.0.3", "", "http://c.com", 5},
+        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", QVariant()},
+        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", 0},
+        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+        {"01.03.2007", dayStamp(QDate(2007, 3, 1)), "10.0.0.1", "alice", "http://late.com", 12345},
+        {"02.03.2007", dayStamp(QDate(2007, 3, 2)), "10.0.0.9", "zed", "http://Big.com", huge},
+        {"02.03.2007", dayStamp(QDate(2007, 3, 2)), "10.0.0.9", "zed", "http://big.COM", huge},
+        {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://BIG.com", huge},
+    };
+    for (const QVariantList& r : rows)
+        db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES ('',?,?,?,?,'',?,?)", r);
 }
 
 } // namespace
@@ -617,6 +653,51 @@ private slots:
         const ImportSummary once = importLog(*reference.db, reference.iniPath, LogKind::Web, samplePath("http.log"));
         QCOMPARE(again.stored, 40 * once.stored);
         QCOMPARE(count(*f.db, "http"), again.stored);
+    }
+
+    void oddRowsGiveTheSamePage_data()
+    {
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<bool>("exclusion");
+        QTest::addColumn<QDate>("end");
+        const QStringList all{"", "Alice", "alice", "bob", "carol", "dave", "o'neil", "zed", "Борис", "борис"};
+        QTest::newRow("all users") << all << false << QDate(2007, 3, 31);
+        QTest::newRow("all users, sites excluded") << all << true << QDate(2007, 3, 31);
+        QTest::newRow("some users") << QStringList{"bob", "борис", "nobody", "zed"} << false << QDate(2007, 3, 31);
+        QTest::newRow("some users, sites excluded") << QStringList{"bob", "Борис", "carol"} << true << QDate(2007, 3, 31);
+        QTest::newRow("no user") << QStringList{} << false << QDate(2007, 3, 31);
+        QTest::newRow("one day") << all << true << QDate(2007, 1, 5);
+    }
+
+    // The web summary that a server groups itself is the page SQLite's pass
+    // over the rows gives, byte for byte.
+    void oddRowsGiveTheSamePage()
+    {
+        QFETCH(QStringList, users);
+        QFETCH(bool, exclusion);
+        QFETCH(QDate, end);
+        EngineFixture sqlite(QStringLiteral("sqlite"));
+        EngineFixture server(QStringLiteral("postgresql"));
+        if (!server.available())
+            QSKIP(ServerDatabase::skipReason());
+        insertOddWebRows(*sqlite.db);
+        insertOddWebRows(*server.db);
+        ReportRequest r;
+        r.kind = LogKind::Web;
+        r.start = QDate(2007, 1, 5);
+        r.end = end;
+        r.users = users;
+        r.sections = {true, true, true, true};
+        r.priceIn = QStringLiteral(" 1,50");
+        r.siteListActive = exclusion;
+        r.siteList = QStringLiteral("http://ADS;\r\nhttp://прим;http://a_;");
+        r.locale = QLocale(QLocale::Russian, QLocale::Russia);
+
+        const QString page = buildSummaryBody(*sqlite.db, r, WebSummaryPlan::OnePass);
+        const QString serverPage = buildSummaryBody(*server.db, r, WebSummaryPlan::OnePass);
+        QVERIFY2(page == serverPage, qPrintable(firstDifference(page, serverPage)));
+        if (users.contains(QStringLiteral("zed")) && end.month() == 3)
+            QVERIFY(page.contains(QStringLiteral("big.com"))); // the site whose sum passes 2^63
     }
 
     void resumeCases_data()
