@@ -4,6 +4,8 @@
 #include "common/TextCodec.h"
 #include "store/Database.h"
 
+#include <libpq-fe.h>
+
 #include <map>
 #include <utility>
 
@@ -69,12 +71,10 @@ void addTo(std::map<Key, GroupSum>& groups, Key key, GroupSum sum)
 
 } // namespace
 
-std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds, const QStringList& users,
-                                      const SiteJudge& siteCharged)
+namespace {
+
+WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& binds, const QStringList& users, const SiteJudge& siteCharged)
 {
-    db.ensureOpen();
-    if (!db.isServer())
-        return std::nullopt;
     const QString condition = (where.isEmpty() ? QString() : QLatin1Char('(') + where + QLatin1String(") AND ")) +
                               QStringLiteral("Users = ANY(?::text[])");
     QVariantList values = binds;
@@ -142,6 +142,32 @@ std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const 
     for (const auto& [key, sum] : monthSums)
         out.months.push_back(MonthGroup{key.first, key.second, sum});
     return out;
+}
+
+} // namespace
+
+std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds, const QStringList& users,
+                                      const SiteJudge& siteCharged)
+{
+    db.ensureOpen();
+    if (!db.isServer())
+        return std::nullopt;
+    if (PQtransactionStatus(db.serverHandle()) != PQTRANS_IDLE)
+        return groupOnServer(db, where, binds, users, siteCharged);
+    // With the default working memory the server expects the user, address
+    // and day groups not to fit a hash table and sorts a million rows
+    // instead, about three times slower; they are a few thousand. The
+    // setting ends with this read-only transaction.
+    db.beginTransaction();
+    try {
+        db.execute(QStringLiteral("SET LOCAL work_mem = '64MB'"));
+        WebGroups out = groupOnServer(db, where, binds, users, siteCharged);
+        db.commit();
+        return out;
+    } catch (const Error&) {
+        db.rollback();
+        throw;
+    }
 }
 
 } // namespace zarvum
