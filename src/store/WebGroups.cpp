@@ -34,6 +34,10 @@ QString arrayLiteral(const QStringList& texts)
 GroupSum sumOf(const RowSet& rows)
 {
     const QByteArray digits = rows.text(QStringLiteral("s")).toLatin1();
+    // 37 digits fit 127 bits; a sum of 64-bit sizes has at most 19 plus the
+    // digits of the row count.
+    if (digits.size() > 37)
+        throw Error(QStringLiteral("Сумма размеров «%1» слишком велика").arg(QString::fromLatin1(digits)));
     GroupSum value = 0;
     bool negative = false;
     for (qsizetype i = 0; i < digits.size(); ++i) {
