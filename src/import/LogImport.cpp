@@ -742,13 +742,26 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
         options.afterCommit();
 
     // The keys are a mirror of the ledger for the label and for older
-    // readers; a failure to write them loses nothing.
+    // readers; a failure to write them loses nothing. Another import of the
+    // log (another window, a cron job) may commit between our commit and
+    // this write, so the keys take the latest record of the log, read and
+    // written under the log's lock: whichever writes last writes the latest.
     if (recorded) {
         try {
-            WriteIniStrings(iniPath, kSection,
-                            {{keys.position, QString::number(summary.endOffset / kOldBlockSize)},
-                             {keys.time, summary.endTime},
-                             {keys.offset, QString::number(summary.endOffset)}});
+            db.beginTransaction();
+            try {
+                db.lockLog(grammar->tableName());
+                const std::optional<LedgerRecord> latest = ledger.lastRecord(options.kind);
+                const qint64 endOffset = latest ? latest->endOffset : summary.endOffset;
+                WriteIniStrings(iniPath, kSection,
+                                {{keys.position, QString::number(endOffset / kOldBlockSize)},
+                                 {keys.time, latest ? latest->lastTime : summary.endTime},
+                                 {keys.offset, QString::number(endOffset)}});
+                db.commit();
+            } catch (const Error&) {
+                db.rollback();
+                throw;
+            }
         } catch (const Error& e) {
             summary.settingsError = QStringLiteral("Строки сохранены в базе, но файл настроек не записан: %1").arg(e.message());
         }

@@ -6,6 +6,7 @@
 #include "reports/SqlFilter.h"
 #include "store/BulkSelect.h"
 #include "store/Database.h"
+#include "store/WebGroups.h"
 
 #include <algorithm>
 #include <map>
@@ -306,6 +307,31 @@ std::unordered_set<std::string> utf8Set(const QStringList& texts)
     return out;
 }
 
+// A table of one label column from groups the engine summed, in the order
+// of LabelRows.
+std::unique_ptr<ReportRows> labelRowsOf(const QString& field, std::vector<TextGroup>& groups)
+{
+    std::sort(groups.begin(), groups.end(), [](const TextGroup& a, const TextGroup& b) {
+        if (a.sum != b.sum)
+            return a.sum > b.sum;
+        return a.key < b.key;
+    });
+    GroupedRows rows;
+    rows.fields = QStringList{field, QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
+    for (const TextGroup& g : groups)
+        rows.rows.append(QVariantList{g.key ? QVariant(QString::fromStdString(*g.key)) : QVariant(), sizeHigh(g.sum), sizeLow(g.sum)});
+    return std::make_unique<OwnedGroupedRows>(std::move(rows));
+}
+
+GroupedRows monthRowsOf(const std::vector<std::pair<std::pair<std::optional<qint64>, std::optional<qint64>>, WideSum>>& groups)
+{
+    GroupedRows monthRows;
+    monthRows.fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
+    for (const auto& [key, sum] : groups)
+        monthRows.rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
+    return monthRows;
+}
+
 } // namespace
 
 QStringList scanDistinct(Database& db, const QString& column, const QString& table, const SqlFilter& filter)
@@ -349,6 +375,21 @@ std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& 
         }
         return true;
     };
+
+    // A server sums the groups itself: reading every row out of it costs
+    // several times the whole grouping.
+    if (std::optional<WebGroups> grouped = groupWebRows(db, period.sql, period.binds, request.users, siteCharged)) {
+        WebSummaryRows out;
+        out[0] = labelRowsOf(QStringLiteral("Users"), grouped->users);
+        out[1] = labelRowsOf(QStringLiteral("IPklient"), grouped->addresses);
+        out[3] = labelRowsOf(QStringLiteral("Syte"), grouped->sites);
+        std::vector<std::pair<std::pair<std::optional<qint64>, std::optional<qint64>>, WideSum>> months;
+        for (const MonthGroup& m : grouped->months)
+            months.push_back({{m.year, m.month}, m.sum});
+        sortBySum(months);
+        out[2] = std::make_unique<OwnedGroupedRows>(monthRowsOf(months));
+        return out;
+    }
 
     auto users = std::make_shared<Dimension>();
     auto addresses = std::make_shared<Dimension>();

@@ -2,12 +2,14 @@
 
 #include "common/Error.h"
 #include "store/BulkInsert.h"
+#include "store/ImportLedger.h"
 #include "store/SqlFunctions.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -68,7 +70,8 @@ const char* const kServerSchema[] = {
 const char kServerSchemaPresent[] =
     "SELECT to_regclass('http') IS NOT NULL AND to_regclass('mail') IS NOT NULL"
     " AND to_regprocedure('day(text)') IS NOT NULL AND to_regprocedure('month(text)') IS NOT NULL"
-    " AND to_regprocedure('year(text)') IS NOT NULL AND to_regprocedure('zfold(text)') IS NOT NULL";
+    " AND to_regprocedure('year(text)') IS NOT NULL AND to_regprocedure('zfold(text)') IS NOT NULL"
+    " AND to_regclass('imported_ranges') IS NOT NULL";
 
 // Type numbers of the server's catalogue (pg_type.h is a server header).
 constexpr unsigned kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700, kFloat8 = 701;
@@ -76,6 +79,11 @@ constexpr unsigned kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700
 // Advisory lock keys of this program: the first half of every two-key lock.
 constexpr int kLockSpace = 0x7a61; // "za"
 constexpr int kSchemaLock = 0;
+
+// Milliseconds a statement on an SQLite file waits while another program
+// holds its lock, and an import waits for another import of the file.
+constexpr int kBusyWaitMs = 5000;
+constexpr int kImportWaitMs = 120000;
 
 bool isServerUri(const QString& location)
 {
@@ -351,6 +359,8 @@ void Database::createServerSchema(QSqlDatabase& db)
     }
     if (!q.exec(QString::fromUtf8(serverCaseFoldFunction())))
         failed(q.lastError().text());
+    if (!q.exec(QString::fromLatin1(ImportLedger::createStatement())))
+        failed(q.lastError().text());
     if (!db.commit())
         failed(db.lastError().text());
 }
@@ -387,11 +397,11 @@ void Database::ensureOpen()
     if (!handle)
         fail(QStringLiteral("нет соединения"), QString());
     // A locked file (another program importing) waits a little before failing.
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, kBusyWaitMs);
     registerSqlFunctions(handle);
 
     QSqlQuery q(db);
-    for (const char* stmt : kSchema) {
+    for (const char* stmt : {kSchema[0], kSchema[1], ImportLedger::createStatement()}) {
         if (!q.exec(QString::fromLatin1(stmt))) {
             const QString text = q.lastError().text();
             db.close();
@@ -444,8 +454,18 @@ void Database::endBulkInsert()
 
 void Database::lockLog(const QString& table)
 {
-    if (!m_server)
-        return; // one file has one writer at a time: SQLite's own lock
+    if (!m_server) {
+        // One file has one writer at a time, but SQLite takes the write lock
+        // only at the first write: two imports that both read the ledger
+        // first would deadlock and one would fail. A write that changes
+        // nothing takes it now, before anything is read; the other import
+        // waits for it longer than other statements do.
+        sqlite3* handle = nativeHandle();
+        sqlite3_busy_timeout(handle, kImportWaitMs);
+        const auto restore = qScopeGuard([handle] { sqlite3_busy_timeout(handle, kBusyWaitMs); });
+        execute(QStringLiteral("UPDATE imported_ranges SET import_number = import_number WHERE 0 = 1"));
+        return;
+    }
     // One key per table: two imports of a log wait for each other, whatever
     // the path each one gives for the file.
     // The key must be the same in every process (qHash is seeded per process).

@@ -104,9 +104,10 @@ public:
     void commit();
     void rollback() noexcept;
 
-    // Within the transaction: waits until no other import of the same log
-    // holds it, so two imports of one log run one after the other. The lock
-    // ends with the transaction.
+    // Within the transaction, before it reads anything: waits until no other
+    // import of the same log holds it (on an SQLite file: of any log, up to
+    // two minutes), so two imports of one log run one after the other. The
+    // lock ends with the transaction.
     void lockLog(const QString& table);
 
     // The native handle of the open connection, for the bulk paths

@@ -11,13 +11,13 @@ namespace {
 
 // BIGINT and TEXT mean the same on every engine; the import number orders the
 // records without an engine's own auto-increment.
-const QString kCreate = QStringLiteral(
+const char kCreate[] =
     "CREATE TABLE IF NOT EXISTS imported_ranges ("
     " import_number BIGINT NOT NULL, log_kind TEXT NOT NULL, file_path TEXT NOT NULL,"
     " head_hash TEXT NOT NULL, head_size BIGINT NOT NULL, file_size BIGINT NOT NULL,"
     " start_offset BIGINT NOT NULL, end_offset BIGINT NOT NULL,"
     " last_time TEXT NOT NULL, last_instant BIGINT NOT NULL, last_second_count BIGINT NOT NULL,"
-    " lines_stored BIGINT NOT NULL, lines_skipped BIGINT NOT NULL, imported_at TEXT NOT NULL)");
+    " lines_stored BIGINT NOT NULL, lines_skipped BIGINT NOT NULL, imported_at TEXT NOT NULL)";
 
 const QString kColumns = QStringLiteral(
     "log_kind, file_path, head_hash, head_size, file_size, start_offset, end_offset, last_time, last_instant,"
@@ -60,9 +60,18 @@ QByteArray ImportLedger::hashOf(QByteArrayView head)
     return QCryptographicHash::hash(head, QCryptographicHash::Sha256).toHex();
 }
 
+const char* ImportLedger::createStatement()
+{
+    return kCreate;
+}
+
 void ImportLedger::ensureTable()
 {
-    m_db.execute(kCreate);
+    m_db.ensureOpen();
+    // A server's schema is made once, under its lock; a file is checked on
+    // every call, since it may have been replaced by an older database.
+    if (!m_db.isServer())
+        m_db.execute(QString::fromLatin1(kCreate));
 }
 
 std::optional<LedgerFile> ImportLedger::fileWithHead(LogKind kind, QByteArrayView head)

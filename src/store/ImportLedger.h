@@ -49,8 +49,12 @@ public:
     explicit ImportLedger(Database& db)
         : m_db(db) {}
 
-    // Creates the table when it is missing.
+    // Opens the database, which creates the table with the rest of its
+    // schema when it is missing (on a server under the schema's lock: two
+    // programs creating it at once would collide in the catalogue).
     void ensureTable();
+    // The statement that creates the table when it is missing (store/ only).
+    static const char* createStatement();
 
     // The record of the file whose head is `head` (the first bytes of the
     // file, up to kHeadSize): a record matches when its head hash equals the

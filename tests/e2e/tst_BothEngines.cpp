@@ -1,22 +1,28 @@
 #include "EndToEnd.h"
 
+#include "common/DayStamp.h"
 #include "common/Error.h"
 #include "import/LogImport.h"
 #include "reports/Reports.h"
 #include "reports/SqlFilter.h"
+#include "reports/WebSummaryScan.h"
 #include "settings/IniFile.h"
 #include "store/BulkInsert.h"
 #include "store/BulkSelect.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -92,6 +98,88 @@ QString firstDifference(const QString& a, const QString& b)
         ++i;
     const qsizetype from = std::max<qsizetype>(0, i - 60);
     return QStringLiteral("at %1 of %2/%3:\n  sqlite:     %4\n  postgresql: %5").arg(i).arg(a.size()).arg(b.size()).arg(a.mid(from, 120), b.mid(from, 120));
+}
+
+// An HTTP line of `user` at 12:00:<second> on 18 April 2006; the user tells
+// which line a stored row came from.
+QByteArray webLine(const QByteArray& user, int second)
+{
+    return "192.168.0.15 - " + user + " [18/Apr/2006:12:00:" + QByteArray::number(second).rightJustified(2, '0') +
+           " +0400] \"GET http://intranet/" + user + " HTTP/1.1\" 200 100 0\n";
+}
+
+// Lines of users u<from> .. u<to>, user i at second i.
+QByteArray webLines(int from, int to)
+{
+    QByteArray out;
+    for (int i = from; i <= to; ++i)
+        out += webLine("u" + QByteArray::number(i), i);
+    return out;
+}
+
+QStringList users(const QStringList& names)
+{
+    QStringList out = names;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+QStringList storedUsers(Database& db)
+{
+    QStringList out;
+    RowSet rows = db.select(QStringLiteral("SELECT Users FROM http"));
+    while (rows.next())
+        out.append(rows.text(QStringLiteral("Users")));
+    return users(out);
+}
+
+// A log of `count` lines, three to a second from 1 October 2026 08:00:00
+// on, each line of its own address, so that a doubled line shows.
+QByteArray steadyLog(int count)
+{
+    QByteArray out;
+    const QDateTime start(QDate(2026, 10, 1), QTime(8, 0));
+    for (int i = 0; i < count; ++i) {
+        const QByteArray stamp = QLocale::c().toString(start.addSecs(i / 3), QStringLiteral("dd/MMM/yyyy:HH:mm:ss")).toLatin1();
+        out += "10.0.0." + QByteArray::number(i % 7) + " - user" + QByteArray::number(i % 11) + " [" + stamp +
+               " +0400] \"GET http://site" + QByteArray::number(i % 13) + ".example/" + QByteArray::number(i) + " HTTP/1.1\" 200 " +
+               QByteArray::number(1000 + i) + " +0\n";
+    }
+    return out;
+}
+
+// Web rows that group and sort in the engine's own way: NULL beside the
+// empty text, letter case, Cyrillic, equal sums, dates Month() cannot read,
+// NULL sizes, and a user, an address, a month and a site whose sums pass
+// 2^63.
+void insertOddWebRows(Database& db)
+{
+    const qint64 jan5 = dayStamp(QDate(2007, 1, 5));
+    const qint64 feb6 = dayStamp(QDate(2007, 2, 6));
+    const qint64 huge = qint64(1) << 62;
+    const QList<QVariantList> rows{
+        {"05.01.2007", jan5, "10.0.0.1", "alice", "http://a.com", 100},
+        {"05.01.2007", jan5, "10.0.0.1", "Alice", "http://A.com", 100},
+        {"05.01.2007", jan5, QVariant(), "bob", QVariant(), 300},
+        {"05.01.2007", jan5, "", "bob", "", 50},
+        {"06.02.2007", feb6, "10.0.0.2", "bob", "http://ads.com/", 200},
+        {"06.02.2007", feb6, "10.0.0.2", "борис", "http://пример.рф", 100},
+        {"06.02.2007", feb6, "10.0.0.2", "Борис", "http://ПРИМЕР.рф", 100},
+        {QVariant(), feb6, "10.0.0.3", "carol", "http://c.com", 70},
+        {"6.2.2007", feb6, "10.0.0.3", "carol", "http://c.com", 30},
+        {"06.02.2007", feb6, "10.0.0.3", QVariant(), "http://c.com", 999},
+        {"06.02.2007", feb6, "10.0.0.3", "", "http://c.com", 5},
+        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", QVariant()},
+        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", 0},
+        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+        {"01.03.2007", dayStamp(QDate(2007, 3, 1)), "10.0.0.1", "alice", "http://late.com", 12345},
+        {"02.03.2007", dayStamp(QDate(2007, 3, 2)), "10.0.0.9", "zed", "http://Big.com", huge},
+        {"02.03.2007", dayStamp(QDate(2007, 3, 2)), "10.0.0.9", "zed", "http://big.COM", huge},
+        {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://BIG.com", huge},
+    };
+    for (const QVariantList& r : rows)
+        db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES ('',?,?,?,?,'',?,?)", r);
 }
 
 } // namespace
@@ -565,6 +653,223 @@ private slots:
         const ImportSummary once = importLog(*reference.db, reference.iniPath, LogKind::Web, samplePath("http.log"));
         QCOMPARE(again.stored, 40 * once.stored);
         QCOMPARE(count(*f.db, "http"), again.stored);
+    }
+
+    void oddRowsGiveTheSamePage_data()
+    {
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<bool>("exclusion");
+        QTest::addColumn<QDate>("end");
+        const QStringList all{"", "Alice", "alice", "bob", "carol", "dave", "o'neil", "zed", "Борис", "борис"};
+        QTest::newRow("all users") << all << false << QDate(2007, 3, 31);
+        QTest::newRow("all users, sites excluded") << all << true << QDate(2007, 3, 31);
+        QTest::newRow("some users") << QStringList{"bob", "борис", "nobody", "zed"} << false << QDate(2007, 3, 31);
+        QTest::newRow("some users, sites excluded") << QStringList{"bob", "Борис", "carol"} << true << QDate(2007, 3, 31);
+        QTest::newRow("no user") << QStringList{} << false << QDate(2007, 3, 31);
+        QTest::newRow("one day") << all << true << QDate(2007, 1, 5);
+    }
+
+    // The web summary that a server groups itself is the page SQLite's pass
+    // over the rows gives, byte for byte.
+    void oddRowsGiveTheSamePage()
+    {
+        QFETCH(QStringList, users);
+        QFETCH(bool, exclusion);
+        QFETCH(QDate, end);
+        EngineFixture sqlite(QStringLiteral("sqlite"));
+        EngineFixture server(QStringLiteral("postgresql"));
+        if (!server.available())
+            QSKIP(ServerDatabase::skipReason());
+        insertOddWebRows(*sqlite.db);
+        insertOddWebRows(*server.db);
+        ReportRequest r;
+        r.kind = LogKind::Web;
+        r.start = QDate(2007, 1, 5);
+        r.end = end;
+        r.users = users;
+        r.sections = {true, true, true, true};
+        r.priceIn = QStringLiteral(" 1,50");
+        r.siteListActive = exclusion;
+        r.siteList = QStringLiteral("http://ADS;\r\nhttp://прим;http://a_;");
+        r.locale = QLocale(QLocale::Russian, QLocale::Russia);
+
+        const QString page = buildSummaryBody(*sqlite.db, r, WebSummaryPlan::OnePass);
+        const QString serverPage = buildSummaryBody(*server.db, r, WebSummaryPlan::OnePass);
+        QVERIFY2(page == serverPage, qPrintable(firstDifference(page, serverPage)));
+        if (users.contains(QStringLiteral("zed")) && end.month() == 3)
+            QVERIFY(page.contains(QStringLiteral("big.com"))); // the site whose sum passes 2^63
+    }
+
+    void resumeCases_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("step"); // what happens between the two imports
+        for (const char* engine : {"sqlite", "postgresql"}) {
+            for (const ResumeMethod method : {ResumeMethod::Offset, ResumeMethod::Time}) {
+                for (const char* step : {"appended", "same-second tail", "rotated", "killed after commit"}) {
+                    QTest::addRow("%s, %s, %s", engine, method == ResumeMethod::Offset ? "offset" : "time", step)
+                        << QString::fromLatin1(engine) << int(method) << QString::fromLatin1(step);
+                }
+            }
+        }
+    }
+
+    // Where an import stopped comes from the ledger in the database on both
+    // engines: a grown file continues, only the lines of the last second
+    // beyond those stored are new, a rotated log's unread tail comes first,
+    // and a program killed between its commit and the settings file doubles
+    // nothing.
+    void resumeCases()
+    {
+        QFETCH(QString, engine);
+        QFETCH(int, method);
+        QFETCH(QString, step);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        const QString path = f.dir.filePath("server.log");
+        const auto import = [&](const std::function<void()>& afterCommit = {}) {
+            ImportOptions o;
+            o.kind = LogKind::Web;
+            o.path = path;
+            o.method = ResumeMethod(method);
+            o.afterCommit = afterCommit;
+            return runImport(*f.db, f.iniPath, o);
+        };
+        const auto write = [&](const QByteArray& bytes) { writeFile(f.dir, "server.log", bytes); };
+
+        QStringList expected;
+        qint64 newLines = 0;
+        if (step == QLatin1String("appended")) {
+            write(webLines(1, 3));
+            import();
+            write(webLines(1, 5));
+            expected = users({"u1", "u2", "u3", "u4", "u5"});
+            newLines = 2;
+        } else if (step == QLatin1String("same-second tail")) {
+            write(webLine("a", 5) + webLine("b", 5));
+            import();
+            write(webLine("a", 5) + webLine("b", 5) + webLine("c", 5) + webLine("d", 6));
+            expected = users({"a", "b", "c", "d"});
+            newLines = 2;
+        } else if (step == QLatin1String("rotated")) {
+            write(webLines(1, 3));
+            import();
+            write(webLines(1, 5));
+            QVERIFY(QFile::rename(path, f.dir.filePath("server.log.1")));
+            write(webLines(6, 7));
+            expected = users({"u1", "u2", "u3", "u4", "u5", "u6", "u7"});
+            newLines = 4;
+        } else {
+            write(webLines(1, 2));
+            import();
+            const QByteArray iniBefore = readFile(f.iniPath);
+            write(webLines(1, 4));
+            struct Killed {};
+            QVERIFY_THROWS_EXCEPTION(Killed, import([] { throw Killed{}; }));
+            QCOMPARE(readFile(f.iniPath), iniBefore); // the mirror still says line 2
+            write(webLines(1, 5));
+            expected = users({"u1", "u2", "u3", "u4", "u5"});
+            newLines = 1;
+        }
+        const ImportSummary s = import();
+        QCOMPARE(s.stored, newLines);
+        QCOMPARE(storedUsers(*f.db), expected);
+        QCOMPARE(ReadIniString(f.iniPath, "setup", "EndHttpOffset"), QString::number(QFileInfo(path).size()));
+        // A further import of the same file adds nothing, by either method.
+        for (const ResumeMethod again : {ResumeMethod::Offset, ResumeMethod::Time}) {
+            ImportOptions o;
+            o.kind = LogKind::Web;
+            o.path = path;
+            o.method = again;
+            QCOMPARE(runImport(*f.db, f.iniPath, o).stored, 0);
+        }
+        QCOMPARE(storedUsers(*f.db), expected);
+    }
+
+    void twoImportsAtOnce_data()
+    {
+        addEngineColumn();
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("appended"); // the database holds the first part of the file already
+        for (const char* engine : {"sqlite", "postgresql"}) {
+            for (const char* method : {"offset", "time"}) {
+                QTest::addRow("%s, %s, whole file", engine, method) << QString::fromLatin1(engine) << QString::fromLatin1(method) << false;
+                QTest::addRow("%s, %s, appended file", engine, method) << QString::fromLatin1(engine) << QString::fromLatin1(method) << true;
+            }
+        }
+    }
+
+    // Two administrators start the import of the same log at the same moment
+    // (two programs against one database, one settings file): every line is
+    // stored once, one of the two stores the new lines and the other, which
+    // waited for it, continues where it ended and finds nothing new.
+    void twoImportsAtOnce()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, method);
+        QFETCH(bool, appended);
+        ZARVUM_OPEN_ENGINE(f, engine);
+        constexpr int kLines = 60000;
+        const QByteArray log = steadyLog(kLines);
+        const QString path = f.dir.filePath("access.log");
+        // Cut inside a second, so that the time method must count its lines.
+        const int before = appended ? kLines / 2 + 1 : 0;
+        if (appended) {
+            qsizetype cut = 0;
+            for (int i = 0; i < before; ++i)
+                cut = log.indexOf('\n', cut) + 1;
+            writeFile(f.dir, "access.log", log.left(cut));
+            ImportOptions o;
+            o.kind = LogKind::Web;
+            o.path = path;
+            QCOMPARE(runImport(*f.db, f.iniPath, o).stored, before);
+        }
+        writeFile(f.dir, "access.log", log);
+        f.db.reset(); // the test holds no connection while the two run
+
+        QList<std::shared_ptr<QProcess>> imports;
+        for (int i = 0; i < 2; ++i) {
+            auto process = std::make_shared<QProcess>();
+            process->setProgram(qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli"));
+            process->setArguments({"--db", f.location, "--ini", f.iniPath, "import", "http", path, "--resume", "--method", method});
+            imports << process;
+        }
+        for (const auto& process : imports)
+            process->start();
+        for (const auto& process : imports)
+            QVERIFY2(process->waitForStarted(), qPrintable(process->program()));
+        QList<qint64> stored;
+        QString lastTime;
+        static const QRegularExpression summary(QStringLiteral("Загружено строк: (\\d+); пропущено: 0; последняя запись: (\\S+)"));
+        for (const auto& process : imports) {
+            QVERIFY(process->waitForFinished(120000));
+            const QString out = QString::fromUtf8(process->readAllStandardOutput());
+            const QString err = QString::fromUtf8(process->readAllStandardError());
+            QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0, qPrintable(out + err));
+            const QRegularExpressionMatch m = summary.match(out);
+            QVERIFY2(m.hasMatch(), qPrintable(out + err));
+            stored << m.captured(1).toLongLong();
+            lastTime = m.captured(2);
+        }
+        std::sort(stored.begin(), stored.end());
+        QCOMPARE(stored, (QList<qint64>{0, kLines - before}));
+        QCOMPARE(lastTime, QStringLiteral("01/Oct/2026:13:33:19")); // both end with the last line of the file
+
+        Database db(f.location);
+        QCOMPARE(count(db, "http"), qint64(kLines));
+        {
+            RowSet doubles = db.select("SELECT Url FROM http GROUP BY Url HAVING count(*) > 1");
+            QVERIFY(!doubles.next());
+        }
+        {
+            RowSet ledger = db.select("SELECT count(*) AS n, max(end_offset) AS e FROM imported_ranges");
+            QVERIFY(ledger.next());
+            QCOMPARE(ledger.number("n"), appended ? 2 : 1);
+            QCOMPARE(ledger.number("e"), qint64(log.size()));
+        }
+        // The settings file mirrors the end of the file, whichever import wrote last.
+        QCOMPARE(ReadIniString(f.iniPath, "setup", "EndHttpOffset"), QString::number(log.size()));
+        QCOMPARE(ReadIniString(f.iniPath, "setup", "EndTimeHttp"), lastTime);
     }
 
     // Imports of one log take turns; imports of the other log do not wait.

@@ -1,0 +1,177 @@
+#include "store/WebGroups.h"
+
+#include "common/Error.h"
+#include "common/TextCodec.h"
+#include "store/Database.h"
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <utility>
+
+namespace zarvum {
+
+namespace {
+
+// A text array value for "?::text[]": every element quoted, so that no
+// comma, brace, blank or the word NULL changes what it holds.
+QString arrayLiteral(const QStringList& texts)
+{
+    QString out = QStringLiteral("{");
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        QString t = texts[i];
+        t.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        t.replace(QLatin1Char('"'), QLatin1String("\\\""));
+        out += QLatin1Char('"') + t + QLatin1Char('"');
+    }
+    return out + QLatin1Char('}');
+}
+
+// The server's sum of 64-bit sizes, an exact decimal whole number of any
+// size; NULL (only NULL sizes) reads as the empty text and sums to 0.
+GroupSum sumOf(const RowSet& rows)
+{
+    const QByteArray digits = rows.text(QStringLiteral("s")).toLatin1();
+    // 37 digits fit 127 bits; a sum of 64-bit sizes has at most 19 plus the
+    // digits of the row count.
+    if (digits.size() > 37)
+        throw Error(QStringLiteral("Сумма размеров «%1» слишком велика").arg(QString::fromLatin1(digits)));
+    GroupSum value = 0;
+    bool negative = false;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        const char c = digits[i];
+        if (i == 0 && c == '-') {
+            negative = true;
+        } else if (c >= '0' && c <= '9') {
+            value = value * 10 + (c - '0');
+        } else {
+            throw Error(QStringLiteral("Сумма размеров «%1» не является целым числом").arg(QString::fromLatin1(digits)));
+        }
+    }
+    return negative ? -value : value;
+}
+
+std::optional<std::string> keyOf(const RowSet& rows, const QString& field)
+{
+    if (rows.isNull(field))
+        return std::nullopt;
+    return rows.text(field).toStdString();
+}
+
+std::optional<qint64> numberOf(const RowSet& rows, const QString& field)
+{
+    if (rows.isNull(field))
+        return std::nullopt;
+    return rows.number(field);
+}
+
+template <typename Key>
+void addTo(std::map<Key, GroupSum>& groups, Key key, GroupSum sum)
+{
+    groups[std::move(key)] += sum;
+}
+
+} // namespace
+
+namespace {
+
+WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& binds, const QStringList& users, const SiteJudge& siteCharged)
+{
+    const QString condition = (where.isEmpty() ? QString() : QLatin1Char('(') + where + QLatin1String(") AND ")) +
+                              QStringLiteral("Users = ANY(?::text[])");
+    QVariantList values = binds;
+    values << arrayLiteral(users);
+
+    // Each distinct site once: folded and judged here, as the pass over the
+    // rows judges it, so that both engines leave out the very same sites.
+    std::map<std::optional<std::string>, GroupSum> sites;
+    QStringList excluded;
+    bool nullExcluded = false;
+    {
+        RowSet rows = db.select(QStringLiteral("SELECT Syte, sum(Sizes) AS s FROM http WHERE %1 GROUP BY Syte").arg(condition), values);
+        QByteArray folded;
+        while (rows.next()) {
+            const GroupSum sum = sumOf(rows);
+            if (rows.isNull(QStringLiteral("Syte"))) {
+                if (siteCharged(std::nullopt))
+                    addTo(sites, std::optional<std::string>(), sum);
+                else
+                    nullExcluded = true;
+                continue;
+            }
+            const QString site = rows.text(QStringLiteral("Syte"));
+            foldCase(site.toUtf8(), folded);
+            const std::string key = folded.toStdString();
+            if (siteCharged(std::string_view(key)))
+                addTo(sites, std::optional<std::string>(key), sum);
+            else
+                excluded << site;
+        }
+    }
+
+    QString siteCondition;
+    if (nullExcluded)
+        siteCondition += QStringLiteral(" AND Syte IS NOT NULL");
+    if (!excluded.isEmpty()) {
+        siteCondition += nullExcluded ? QStringLiteral(" AND Syte <> ALL(?::text[])") : QStringLiteral(" AND (Syte IS NULL OR Syte <> ALL(?::text[]))");
+        values << arrayLiteral(excluded);
+    }
+    // Users, addresses and days: far fewer combinations than rows. Month()
+    // and Year() are taken of each day's text, as the statements take them.
+    std::map<std::optional<std::string>, GroupSum> userSums, addressSums;
+    std::map<std::pair<std::optional<qint64>, std::optional<qint64>>, GroupSum> monthSums;
+    {
+        RowSet rows = db.select(QStringLiteral("SELECT Users, IPklient, Year(Datka) AS y, Month(Datka) AS m, s FROM"
+                                               " (SELECT Users, IPklient, Datka, sum(Sizes) AS s FROM http WHERE %1%2"
+                                               " GROUP BY Users, IPklient, Datka) AS g")
+                                    .arg(condition, siteCondition),
+                                values);
+        while (rows.next()) {
+            const GroupSum sum = sumOf(rows);
+            addTo(userSums, keyOf(rows, QStringLiteral("Users")), sum);
+            addTo(addressSums, keyOf(rows, QStringLiteral("IPklient")), sum);
+            addTo(monthSums, std::pair{numberOf(rows, QStringLiteral("y")), numberOf(rows, QStringLiteral("m"))}, sum);
+        }
+    }
+
+    WebGroups out;
+    for (auto& [key, sum] : userSums)
+        out.users.push_back(TextGroup{key, sum});
+    for (auto& [key, sum] : addressSums)
+        out.addresses.push_back(TextGroup{key, sum});
+    for (auto& [key, sum] : sites)
+        out.sites.push_back(TextGroup{key, sum});
+    for (const auto& [key, sum] : monthSums)
+        out.months.push_back(MonthGroup{key.first, key.second, sum});
+    return out;
+}
+
+} // namespace
+
+std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds, const QStringList& users,
+                                      const SiteJudge& siteCharged)
+{
+    db.ensureOpen();
+    if (!db.isServer())
+        return std::nullopt;
+    if (PQtransactionStatus(db.serverHandle()) != PQTRANS_IDLE)
+        return groupOnServer(db, where, binds, users, siteCharged);
+    // With the default working memory the server expects the user, address
+    // and day groups not to fit a hash table and sorts a million rows
+    // instead, about three times slower; they are a few thousand. The
+    // setting ends with this read-only transaction.
+    db.beginTransaction();
+    try {
+        db.execute(QStringLiteral("SET LOCAL work_mem = '64MB'"));
+        WebGroups out = groupOnServer(db, where, binds, users, siteCharged);
+        db.commit();
+        return out;
+    } catch (const Error&) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace zarvum
