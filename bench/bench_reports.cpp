@@ -138,7 +138,8 @@ double plainScan(Database& db, QDate start, QDate end)
     });
 }
 
-// The engine's part of the pass: the five columns it reads, read and dropped.
+// The engine's part of the pass: the five columns it reads, read as the pass
+// reads them and dropped.
 double fiveColumns(Database& db, QDate start, QDate end)
 {
     return seconds([&] {
@@ -146,12 +147,10 @@ double fiveColumns(Database& db, QDate start, QDate end)
                         {dayStamp(start), dayStamp(end)});
         qint64 bytes = 0;
         while (rows.next()) {
-            for (int c = 0; c < 4; ++c) {
-                if (rows.type(c) == BulkSelect::Type::Text)
-                    bytes += rows.text(c).size();
+            for (int c = 0; c < 5; ++c) {
+                const BulkSelect::Value v = rows.value(c);
+                bytes += v.text.size() + v.integer;
             }
-            if (rows.type(4) == BulkSelect::Type::Integer)
-                bytes += rows.integer(4);
         }
         if (bytes < 0)
             std::printf("?");

@@ -8,7 +8,10 @@
 #include "store/Database.h"
 #include "store/WebGroups.h"
 
+#include <QRandomGenerator>
+
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,16 +39,111 @@ std::string_view viewOf(QByteArrayView bytes)
     return std::string_view(bytes.data() ? bytes.data() : "", size_t(bytes.size()));
 }
 
-// Whether a text is its own case fold: ASCII without capitals, by far the
-// common spelling of a site.
-bool isOwnFold(std::string_view text)
+quint64 load64(const char* p)
 {
-    for (char c : text) {
-        if ((c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80)
+    quint64 w;
+    std::memcpy(&w, p, 8);
+    return w;
+}
+quint64 load32(const char* p)
+{
+    quint32 w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// Whether two texts are equal, compared a word at a time: the texts of a log
+// are short and a call of memcmp cost more than the comparison.
+bool sameBytes(std::string_view a, std::string_view b)
+{
+    const size_t n = a.size();
+    if (n != b.size())
+        return false;
+    if (n >= 8) {
+        for (size_t i = 0; i + 8 < n; i += 8) {
+            if (load64(a.data() + i) != load64(b.data() + i))
+                return false;
+        }
+        return load64(a.data() + n - 8) == load64(b.data() + n - 8);
+    }
+    if (n >= 4)
+        return load32(a.data()) == load32(b.data()) && load32(a.data() + n - 4) == load32(b.data() + n - 4);
+    for (size_t i = 0; i < n; ++i) {
+        if (a[i] != b[i])
             return false;
     }
     return true;
 }
+
+// Whether a text is its own case fold: ASCII without capitals, by far the
+// common spelling of a site. Eight bytes at a time, as it is asked of every
+// row's site.
+bool isOwnFold(std::string_view text)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL, high = 0x8080808080808080ULL;
+    auto ownFold = [](quint64 w) {
+        if (w & high)
+            return false;
+        // Every byte is below 0x80, so no sum carries into the next byte: a
+        // byte plus 0x3f reaches 0x80 from 'A' up, plus 0x25 from '[' up.
+        return ((w + 0x3f * ones) & ~(w + 0x25 * ones) & high) == 0;
+    };
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        if (!ownFold(load64(text.data() + i)))
+            return false;
+    }
+    quint64 tail = 0; // zero bytes are neither capitals nor beyond ASCII
+    std::memcpy(&tail, text.data() + i, text.size() - i);
+    return ownFold(tail);
+}
+
+// A hash of a short text, a few multiplications for the texts of a log (a
+// 128-bit product folded in two, as wyhash mixes), seeded afresh for every
+// pass so that no chosen set of user names or sites can be made to collide
+// and slow the pass down beyond linear.
+class TextHash {
+public:
+    TextHash()
+        : m_seed(QRandomGenerator::global()->generate64()), m_secret(QRandomGenerator::global()->generate64() | 1) {}
+
+    quint64 operator()(std::string_view text) const
+    {
+        const char* p = text.data();
+        const size_t n = text.size();
+        quint64 seed = m_seed;
+        quint64 a = 0, b = 0;
+        if (n <= 16) {
+            if (n >= 8) {
+                a = load64(p);
+                b = load64(p + n - 8);
+            } else if (n >= 4) {
+                a = load32(p);
+                b = load32(p + n - 4);
+            } else if (n > 0) {
+                a = quint64(quint8(p[0])) << 16 | quint64(quint8(p[n / 2])) << 8 | quint8(p[n - 1]);
+            }
+        } else {
+            size_t left = n;
+            for (; left > 16; left -= 16, p += 16)
+                seed = mix(load64(p) ^ m_secret, load64(p + 8) ^ seed);
+            // The last 16 bytes, overlapping the blocks before when shorter.
+            a = load64(p + left - 16);
+            b = load64(p + left - 8);
+        }
+        return mix(m_secret ^ n, mix(a ^ m_secret, b ^ seed));
+    }
+
+private:
+    static quint64 mix(quint64 a, quint64 b)
+    {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return quint64(product) ^ quint64(product >> 64);
+    }
+
+    quint64 m_seed;
+    quint64 m_secret;
+};
 
 // The distinct values of one column, numbered in order of appearance, with
 // their summed sizes. NULL is a value of its own, apart from the empty text.
@@ -56,31 +154,31 @@ public:
     explicit Dimension(bool fold = false)
         : m_fold(fold) {}
 
-    // The number of the current row's value, -1 for a value that is neither
-    // text nor NULL; calls onNew(id) the first time a value appears.
+    // The number of a row's value, -1 for a value that is neither text nor
+    // NULL; calls onNew(id) the first time a value appears.
     template <typename OnNew>
-    int idOf(const BulkSelect& rows, int column, OnNew&& onNew)
+    int idOf(const BulkSelect::Value& value, OnNew&& onNew)
     {
-        const BulkSelect::Type type = rows.type(column);
-        if (type == BulkSelect::Type::Null) {
+        if (value.type == BulkSelect::Type::Null) {
             if (m_nullId < 0) {
                 m_nullId = add(std::nullopt);
                 onNew(m_nullId);
             }
             return m_nullId;
         }
-        if (type != BulkSelect::Type::Text)
+        if (value.type != BulkSelect::Type::Text)
             return -1;
-        const std::string_view raw = viewOf(rows.text(column));
-        // Rows come in time order; runs of one value are common.
-        if (m_lastId >= 0 && raw == (m_fold ? std::string_view(m_lastRaw) : bytes(m_lastId)))
+        const std::string_view raw = viewOf(value.text);
+        // Logs come in runs of one user, address, site and day.
+        if (m_lastId >= 0 && sameBytes(raw, m_lastIsKey ? bytes(m_lastId) : std::string_view(m_lastRaw)))
             return m_lastId;
         std::string_view key = raw;
-        if (m_fold && !isOwnFold(raw)) {
-            foldCase(QByteArrayView(raw.data(), qsizetype(raw.size())), m_folded);
+        const bool isKey = !m_fold || isOwnFold(raw);
+        if (!isKey) {
+            foldCase(value.text, m_folded);
             key = viewOf(m_folded);
         }
-        const size_t hash = std::hash<std::string_view>{}(key);
+        const quint64 hash = m_hash(key);
         int id = lookup(key, hash);
         if (id < 0) {
             id = add(key);
@@ -88,13 +186,16 @@ public:
             onNew(id);
         }
         m_lastId = id;
-        if (m_fold)
+        // Only a spelling apart from its fold is copied; the common one is
+        // compared with the value's own bytes.
+        m_lastIsKey = isKey;
+        if (!isKey)
             m_lastRaw.assign(raw);
         return id;
     }
-    int idOf(const BulkSelect& rows, int column)
+    int idOf(const BulkSelect::Value& value)
     {
-        return idOf(rows, column, [](int) {});
+        return idOf(value, [](int) {});
     }
 
     // Forgets the lookup of values by text once the rows are read: the
@@ -110,18 +211,12 @@ public:
     {
         m_hit[size_t(id)] = true;
         qint64& sum = m_sums[size_t(id)];
-        if (!m_wide.empty()) {
-            const auto wide = m_wide.find(id);
-            if (wide != m_wide.end()) {
-                wide->second += size;
-                return;
-            }
-        }
         qint64 next;
-        if (__builtin_add_overflow(sum, size, &next))
-            m_wide.emplace(id, WideSum(sum) + size);
-        else
+        if (m_wide.empty() && !__builtin_add_overflow(sum, size, &next)) {
             sum = next;
+            return;
+        }
+        addWide(id, size);
     }
 
     size_t size() const { return m_sums.size(); }
@@ -148,33 +243,49 @@ public:
     }
 
 private:
+    // The rare case of add(): a sum that has left 64 bits, or may now.
+    [[gnu::noinline]] void addWide(int id, qint64 size)
+    {
+        const auto wide = m_wide.find(id);
+        if (wide != m_wide.end()) {
+            wide->second += size;
+            return;
+        }
+        qint64& sum = m_sums[size_t(id)];
+        qint64 next;
+        if (__builtin_add_overflow(sum, size, &next))
+            m_wide.emplace(id, WideSum(sum) + size);
+        else
+            sum = next;
+    }
+
     // The id of a text value, -1 when it is new: open addressing over the
     // ids, the texts themselves kept once in m_texts.
-    int lookup(std::string_view key, size_t hash) const
+    int lookup(std::string_view key, quint64 hash) const
     {
         if (m_slots.empty())
             return -1;
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const int id = m_slots[i];
-            if (id < 0 || bytes(id) == key)
+            if (id < 0 || sameBytes(bytes(id), key))
                 return id;
         }
     }
-    void place(int id, size_t hash)
+    void place(int id, quint64 hash)
     {
         if ((m_textCount + 1) * 2 > m_slots.size()) {
             std::vector<int> old(std::max<size_t>(64, m_slots.size() * 2), -1);
             old.swap(m_slots);
             for (int kept : old) {
                 if (kept >= 0)
-                    put(kept, std::hash<std::string_view>{}(bytes(kept)));
+                    put(kept, m_hash(bytes(kept)));
             }
         }
         put(id, hash);
         ++m_textCount;
     }
-    void put(int id, size_t hash)
+    void put(int id, quint64 hash)
     {
         const size_t mask = m_slots.size() - 1;
         size_t i = hash & mask;
@@ -201,6 +312,7 @@ private:
     }
 
     bool m_fold;
+    TextHash m_hash;
     std::vector<int> m_slots; // ids of text values by hash, -1 for a free slot
     size_t m_textCount = 0;
     // Every value's bytes one after the other, value id from m_ends[id] to
@@ -212,8 +324,9 @@ private:
     std::unordered_map<int, WideSum> m_wide; // the sums that left 64 bits
     std::vector<bool> m_hit;
     int m_nullId = -1;
-    int m_lastId = -1;     // the last text value
-    std::string m_lastRaw; // the last text as read, when it differs from its fold
+    int m_lastId = -1;        // the last text value
+    bool m_lastIsKey = false; // whether it was read as its key's own bytes
+    std::string m_lastRaw;    // else the text as read
     QByteArray m_folded;
 };
 
@@ -340,7 +453,7 @@ QStringList scanDistinct(Database& db, const QString& column, const QString& tab
     QStringList out;
     BulkSelect rows(db, QLatin1String("SELECT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
     while (rows.next()) {
-        if (values.idOf(rows, 0, [&](int id) { out << values.text(id).toString(); }) < 0) {
+        if (values.idOf(rows.value(0), [&](int id) { out << values.text(id).toString(); }) < 0) {
             // A number or binary value in a text column: leave it to the engine.
             out.clear();
             RowSet distinct = db.select(QLatin1String("SELECT DISTINCT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
@@ -399,7 +512,7 @@ std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& 
     {
         BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
         while (rows.next()) {
-            const int user = users->idOf(rows, 0, [&](int id) {
+            const int user = users->idOf(rows.value(0), [&](int id) {
                 const auto v = users->value(id);
                 userPasses.push_back(v && checkedUsers.count(std::string(*v)) > 0);
             });
@@ -407,24 +520,23 @@ std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& 
                 return std::nullopt;
             if (!userPasses[size_t(user)])
                 continue;
-            const int site = sites->idOf(rows, 2, [&](int id) { sitePasses.push_back(siteCharged(sites->value(id))); });
+            const int site = sites->idOf(rows.value(2), [&](int id) { sitePasses.push_back(siteCharged(sites->value(id))); });
             if (site < 0)
                 return std::nullopt;
             if (!sitePasses[size_t(site)])
                 continue;
             // Sum() leaves NULL out; a group of NULL sizes reads as 0 as well.
-            const BulkSelect::Type sizeType = rows.type(4);
-            if (sizeType != BulkSelect::Type::Integer && sizeType != BulkSelect::Type::Null)
+            const BulkSelect::Value size = rows.value(4);
+            if (size.type != BulkSelect::Type::Integer && size.type != BulkSelect::Type::Null)
                 return std::nullopt;
-            const qint64 size = sizeType == BulkSelect::Type::Null ? 0 : rows.integer(4);
-            const int address = addresses->idOf(rows, 1);
-            const int day = days.idOf(rows, 3);
+            const int address = addresses->idOf(rows.value(1));
+            const int day = days.idOf(rows.value(3));
             if (address < 0 || day < 0)
                 return std::nullopt;
-            users->add(user, size);
-            addresses->add(address, size);
-            sites->add(site, size);
-            days.add(day, size);
+            users->add(user, size.integer);
+            addresses->add(address, size.integer);
+            sites->add(site, size.integer);
+            days.add(day, size.integer);
         }
     }
 

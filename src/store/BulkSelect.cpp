@@ -227,6 +227,46 @@ QByteArrayView BulkSelect::text(int column) const
     return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
 }
 
+BulkSelect::Value BulkSelect::value(int column) const
+{
+    Value out;
+    if (m_conn) {
+        out.type = type(column);
+        if (out.type == Type::Text)
+            out.text = text(column);
+        else if (out.type == Type::Integer)
+            out.integer = integer(column);
+        return out;
+    }
+    // Every sqlite3_column_* call is a full entry into the engine (the
+    // connection's mutex, its error state) and cost more than the row itself
+    // when a column took two or three of them; the value object is entered
+    // once. It is read at once, on the connection's own thread, before the
+    // next step, which is all an unprotected value asks.
+    sqlite3_value* v = sqlite3_column_value(m_statement, column);
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out.type = Type::Integer;
+        out.integer = sqlite3_value_int64(v);
+        break;
+    case SQLITE_TEXT: {
+        out.type = Type::Text;
+        const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        out.text = QByteArrayView(data, sqlite3_value_bytes(v));
+        break;
+    }
+    case SQLITE_FLOAT:
+        out.type = Type::Real;
+        break;
+    case SQLITE_BLOB:
+        out.type = Type::Blob;
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
 qint64 BulkSelect::integer(int column) const
 {
     if (m_conn) {

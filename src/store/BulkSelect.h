@@ -46,6 +46,15 @@ public:
     QByteArrayView text(int column) const;
     qint64 integer(int column) const;
 
+    // A column's type with its text or whole number (the other member is
+    // left empty), read in one call: what a pass over millions of rows uses.
+    struct Value {
+        Type type = Type::Null;
+        QByteArrayView text;
+        qint64 integer = 0;
+    };
+    Value value(int column) const;
+
 private:
     [[noreturn]] void fail(const char* what) const;
 

@@ -96,6 +96,53 @@ private slots:
         QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::OnePass), statements);
     }
 
+    // Enough distinct values of every length from 0 to 40 bytes that the
+    // tables of values grow several times, each site also in capitals and
+    // Cyrillic, the rows once in runs of one value and once interleaved, so
+    // that a value is found again by its table and by the last row alike.
+    void manyDistinctValuesEqualStatements_data()
+    {
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("runs of one value") << true;
+        QTest::newRow("interleaved") << false;
+    }
+    void manyDistinctValuesEqualStatements()
+    {
+        QFETCH(bool, runs);
+        Database db(m_dir.filePath("many.mdb"));
+        db.execute("DELETE FROM http");
+        QStringList users;
+        db.beginTransaction();
+        for (int i = 0; i < 3000; ++i) {
+            const int k = runs ? i / 7 : (i * 7919) % 3000;
+            const QString user = QString(k % 41, QChar('u')) + QString::number(k);
+            const QString tail = QString::number(k % 450);
+            QString site = QStringLiteral("http://") + QString(k % 33, QChar(k % 2 ? 'x' : QChar(0x0436))) + tail;
+            if (k % 3 == 0)
+                site = site.toUpper();
+            const QDate day = QDate(2007, 1, 1).addDays(k % 59);
+            insert(db, {day.toString("dd.MM.yyyy"), dayStamp(day), QStringLiteral("10.0.%1.%2").arg(k % 5).arg(k % 77), user, site, k * 1000 + i});
+            users << user;
+        }
+        db.commit();
+        users.removeDuplicates();
+        ReportRequest r;
+        r.kind = LogKind::Web;
+        r.start = QDate(2007, 1, 1);
+        r.end = QDate(2007, 2, 28);
+        r.users = users.mid(0, users.size() - 10);
+        r.sections = {true, true, true, true};
+        r.priceIn = " 1,50";
+        r.siteListActive = true;
+        r.siteList = "http://xxx1;http://ЖЖЖ2";
+        r.locale = QLocale(QLocale::Russian, QLocale::Russia);
+
+        QVERIFY(scanWebSummary(db, r).has_value());
+        const QString statements = buildSummaryBody(db, r, WebSummaryPlan::Statements);
+        QVERIFY(statements.count("<tr") > 1000);
+        QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::OnePass), statements);
+    }
+
     void valuesThePassCannotReproduceFallBack_data()
     {
         QTest::addColumn<QVariant>("size");
