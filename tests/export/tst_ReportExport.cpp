@@ -176,7 +176,7 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QStringList>("extra");
-        for (const QString engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
             const auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1String(": ") + QLatin1String(name))) << engine; };
             row("sites of users") << "5"
                                   << "Users" << QStringList{"nobody", "ALICE", "иванов"};
@@ -237,7 +237,7 @@ private slots:
             // same address under both one group of 1500 bytes; a site that
             // contains another is not part of its page, nor does a wildcard
             // match anything but itself.
-            for (const QString v : {QStringLiteral("http://a.com"), QStringLiteral("HTTP://A.COM")}) {
+            for (const QString& v : {QStringLiteral("http://a.com"), QStringLiteral("HTTP://A.COM")}) {
                 const QString page = got.value(v);
                 QVERIFY(page.contains(QStringLiteral("<td>1500</td>")));
                 QCOMPARE(page.count(QStringLiteral("http://a.com/p")), 1);

@@ -123,7 +123,7 @@ private slots:
         QFETCH(QStringList, remaining);
         Database db(m_dir.filePath("sites.mdb"));
         db.execute("DELETE FROM http");
-        for (const QString& site : {"http://Ads.com", "http://ads.com.evil", "http://news.ru", "http://a_b.ru", "http://axb.ru", "http://50%off.ru", "http://пример.рф"})
+        for (const char* site : {"http://Ads.com", "http://ads.com.evil", "http://news.ru", "http://a_b.ru", "http://axb.ru", "http://50%off.ru", "http://пример.рф"})
             addWeb(db, QDate(2007, 1, 5), "u", site);
         ReportRequest request;
         request.siteListActive = active;
