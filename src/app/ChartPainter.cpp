@@ -10,8 +10,8 @@ namespace zarvum {
 QImage paintChart(const Chart& chart, const QLocale& locale)
 {
     const int w = kChartWidth, h = kChartHeight;
-    const int left = 70, right = 10, top = 30, bottom = 40;
-    const int plotW = w - left - right, plotH = h - top - bottom;
+    const int left = ChartFrame::left, top = ChartFrame::top;
+    const int plotW = ChartFrame::plotWidth, plotH = ChartFrame::plotHeight;
     const WideSum axisTop = chartAxisTop(chart);
     const auto axisText = [&](WideSum v) { return chartAxisText(chart, v, locale); };
 

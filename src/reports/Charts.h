@@ -33,6 +33,14 @@ struct Chart {
 constexpr int kChartWidth = 580;
 constexpr int kChartHeight = 240;
 
+// Where the plot sits inside a chart, the same in the SVG and in the window's
+// picture so that both show the same chart.
+struct ChartFrame {
+    static constexpr int left = 70, right = 10, top = 30, bottom = 40;
+    static constexpr int plotWidth = kChartWidth - left - right;
+    static constexpr int plotHeight = kChartHeight - top - bottom;
+};
+
 // The charts of the summary page of a request: web, traffic per day of the
 // period and the ten users with the most traffic; mail, letters per day, in
 // and out. Computed with the same conditions and sums as the page's tables
