@@ -160,11 +160,17 @@ std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const 
         return groupOnServer(db, where, binds, users, siteCharged);
     // With the default working memory the server expects the user, address
     // and day groups not to fit a hash table and sorts a million rows
-    // instead, about three times slower; they are a few thousand. The
-    // setting ends with this read-only transaction.
+    // instead, about three times slower; they are a few thousand. With its
+    // default costs it also reads those rows in one process, expecting too
+    // many groups to be worth merging from workers; each worker's partial
+    // sums are a few thousand rows, so both statements are split over the
+    // parallel workers the server allows. The settings end with this
+    // read-only transaction.
     db.beginTransaction();
     try {
         db.execute(QStringLiteral("SET LOCAL work_mem = '64MB'"));
+        db.execute(QStringLiteral("SET LOCAL parallel_setup_cost = 0"));
+        db.execute(QStringLiteral("SET LOCAL parallel_tuple_cost = 0"));
         WebGroups out = groupOnServer(db, where, binds, users, siteCharged);
         db.commit();
         return out;
