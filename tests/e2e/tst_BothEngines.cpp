@@ -154,32 +154,15 @@ QByteArray steadyLog(int count)
 // 2^63.
 void insertOddWebRows(Database& db)
 {
-    const qint64 jan5 = dayStamp(QDate(2007, 1, 5));
-    const qint64 feb6 = dayStamp(QDate(2007, 2, 6));
     const qint64 huge = qint64(1) << 62;
-    const QList<QVariantList> rows{
-        {"05.01.2007", jan5, "10.0.0.1", "alice", "http://a.com", 100},
-        {"05.01.2007", jan5, "10.0.0.1", "Alice", "http://A.com", 100},
-        {"05.01.2007", jan5, QVariant(), "bob", QVariant(), 300},
-        {"05.01.2007", jan5, "", "bob", "", 50},
-        {"06.02.2007", feb6, "10.0.0.2", "bob", "http://ads.com/", 200},
-        {"06.02.2007", feb6, "10.0.0.2", "борис", "http://пример.рф", 100},
-        {"06.02.2007", feb6, "10.0.0.2", "Борис", "http://ПРИМЕР.рф", 100},
-        {QVariant(), feb6, "10.0.0.3", "carol", "http://c.com", 70},
-        {"6.2.2007", feb6, "10.0.0.3", "carol", "http://c.com", 30},
-        {"06.02.2007", feb6, "10.0.0.3", QVariant(), "http://c.com", 999},
-        {"06.02.2007", feb6, "10.0.0.3", "", "http://c.com", 5},
-        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", QVariant()},
-        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", 0},
-        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
-        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
-        {"01.03.2007", dayStamp(QDate(2007, 3, 1)), "10.0.0.1", "alice", "http://late.com", 12345},
+    QList<QVariantList> rows = test::oddWebRows();
+    rows += QList<QVariantList>{
         {"02.03.2007", dayStamp(QDate(2007, 3, 2)), "10.0.0.9", "zed", "http://Big.com", huge},
         {"02.03.2007", dayStamp(QDate(2007, 3, 2)), "10.0.0.9", "zed", "http://big.COM", huge},
         {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://BIG.com", huge},
     };
     for (const QVariantList& r : rows)
-        db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES ('',?,?,?,?,'',?,?)", r);
+        test::insertWebRow(db, r);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "reports/ReportRequest.h"
 #include "reports/WebSummaryScan.h"
 #include "store/Database.h"
+#include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,29 +27,7 @@ void insert(Database& db, const WebRow& r)
 }
 
 const qint64 kJan5 = dayStamp(QDate(2007, 1, 5));
-const qint64 kFeb6 = dayStamp(QDate(2007, 2, 6));
 
-// Values that group and sort in the engine's own way: NULL next to the empty
-// text, letter case, Cyrillic, equal sums, dates the month functions do not
-// read, sizes of NULL and 0.
-const QList<WebRow> kOddRows{
-    {"05.01.2007", kJan5, "10.0.0.1", "alice", "http://a.com", 100},
-    {"05.01.2007", kJan5, "10.0.0.1", "Alice", "http://A.com", 100},
-    {"05.01.2007", kJan5, QVariant(), "bob", QVariant(), 300},
-    {"05.01.2007", kJan5, "", "bob", "", 50},
-    {"06.02.2007", kFeb6, "10.0.0.2", "bob", "http://ads.com/", 200},
-    {"06.02.2007", kFeb6, "10.0.0.2", "борис", "http://пример.рф", 100},
-    {"06.02.2007", kFeb6, "10.0.0.2", "Борис", "http://ПРИМЕР.рф", 100},
-    {QVariant(), kFeb6, "10.0.0.3", "carol", "http://c.com", 70},
-    {"6.2.2007", kFeb6, "10.0.0.3", "carol", "http://c.com", 30},
-    {"06.02.2007", kFeb6, "10.0.0.3", QVariant(), "http://c.com", 999},
-    {"06.02.2007", kFeb6, "10.0.0.3", "", "http://c.com", 5},
-    {"06.02.2007", kFeb6, "10.0.0.4", "dave", "http://d.com", QVariant()},
-    {"06.02.2007", kFeb6, "10.0.0.4", "dave", "http://d.com", 0},
-    {"07.02.2007", kFeb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
-    {"07.02.2007", kFeb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
-    {"01.03.2007", dayStamp(QDate(2007, 3, 1)), "10.0.0.1", "alice", "http://late.com", 12345},
-};
 
 } // namespace
 
@@ -78,8 +57,8 @@ private slots:
         QFETCH(QDate, end);
         Database db(m_dir.filePath("odd.mdb"));
         db.execute("DELETE FROM http");
-        for (const WebRow& r : kOddRows)
-            insert(db, r);
+        for (const QVariantList& r : test::oddWebRows())
+            test::insertWebRow(db, r);
         ReportRequest r;
         r.kind = LogKind::Web;
         r.start = QDate(2007, 1, 5);

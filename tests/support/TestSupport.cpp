@@ -1,5 +1,8 @@
 #include "support/TestSupport.h"
 
+#include "common/DayStamp.h"
+#include "store/Database.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
@@ -81,6 +84,35 @@ ServerDatabase::~ServerDatabase()
 {
     if (!m_name.isEmpty())
         adminExecute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+}
+
+QList<QVariantList> oddWebRows()
+{
+    const qint64 jan5 = dayStamp(QDate(2007, 1, 5));
+    const qint64 feb6 = dayStamp(QDate(2007, 2, 6));
+    return {
+        {"05.01.2007", jan5, "10.0.0.1", "alice", "http://a.com", 100},
+        {"05.01.2007", jan5, "10.0.0.1", "Alice", "http://A.com", 100},
+        {"05.01.2007", jan5, QVariant(), "bob", QVariant(), 300},
+        {"05.01.2007", jan5, "", "bob", "", 50},
+        {"06.02.2007", feb6, "10.0.0.2", "bob", "http://ads.com/", 200},
+        {"06.02.2007", feb6, "10.0.0.2", "борис", "http://пример.рф", 100},
+        {"06.02.2007", feb6, "10.0.0.2", "Борис", "http://ПРИМЕР.рф", 100},
+        {QVariant(), feb6, "10.0.0.3", "carol", "http://c.com", 70},
+        {"6.2.2007", feb6, "10.0.0.3", "carol", "http://c.com", 30},
+        {"06.02.2007", feb6, "10.0.0.3", QVariant(), "http://c.com", 999},
+        {"06.02.2007", feb6, "10.0.0.3", "", "http://c.com", 5},
+        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", QVariant()},
+        {"06.02.2007", feb6, "10.0.0.4", "dave", "http://d.com", 0},
+        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+        {"07.02.2007", feb6 + 86400, "10.0.0.4", "o'neil", "http://a_b.com", 4000000000LL},
+        {"01.03.2007", dayStamp(QDate(2007, 3, 1)), "10.0.0.1", "alice", "http://late.com", 12345},
+    };
+}
+
+void insertWebRow(Database& db, const QVariantList& row)
+{
+    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES ('',?,?,?,?,'',?,?)", row);
 }
 
 } // namespace zarvum::test

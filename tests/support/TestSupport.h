@@ -1,14 +1,28 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
+
+namespace zarvum {
+class Database;
+}
 
 namespace zarvum::test {
 
 // Writes bytes to dir/name (creating folders) and returns the full path.
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// Rows of the http table whose values group and sort in each engine's own
+// way: NULL next to the empty text, letter case, Cyrillic, equal sums, dates
+// the month functions do not read, sizes of NULL and 0. Each row holds Datka,
+// UDatka, IPklient, Users, Syte and Sizes, in that order.
+QList<QVariantList> oddWebRows();
+// Inserts one such row (datatimes and Url empty).
+void insertWebRow(Database& db, const QVariantList& row);
 
 // A fresh, empty database on the PostgreSQL server of the test command (found
 // through PGHOST, PGPORT, PGUSER, PGPASSWORD and PGDATABASE), dropped again
