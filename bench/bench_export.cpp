@@ -9,6 +9,7 @@
 // first), the time of the whole export and of a second export that replaces
 // the first, the pages written, and the peak memory of the process.
 #include "LogGenerator.h"
+#include "ProcessFigures.h"
 
 #include "export/ReportExport.h"
 #include "reports/Reports.h"
@@ -29,18 +30,6 @@ using namespace zarvum;
 using namespace zarvum::bench;
 
 namespace {
-
-qint64 procStatusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    const qsizetype at = text.indexOf(field);
-    if (at < 0)
-        return 0;
-    return text.mid(at + qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-}
 
 // Processor seconds of this process so far (user and system), which a busy
 // shared machine changes less than the wall clock.

@@ -8,6 +8,7 @@
 // then the lines per second of a mail log of N messages through runImport, in
 // each of its two forms.
 #include "LogGenerator.h"
+#include "ProcessFigures.h"
 
 #include "import/LogImport.h"
 #include "store/Database.h"
@@ -27,19 +28,6 @@ using namespace zarvum;
 using namespace zarvum::bench;
 
 namespace {
-
-// kB of a line of /proc/self/status ("VmRSS:", "VmHWM:"); 0 where there is none.
-qint64 procStatusKb(const char* field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    const qsizetype at = text.indexOf(field);
-    if (at < 0)
-        return 0;
-    return text.mid(at + qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
-}
 
 // The reference: what a loader that trusts its input does at the least. It
 // finds the fields by their delimiters without checking anything and inserts
