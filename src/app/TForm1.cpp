@@ -9,6 +9,7 @@
 #include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "store/Database.h"
 #include "viewer/PageFrame.h"
 #include "viewer/ViewMarkup.h"
@@ -51,7 +52,6 @@ namespace zarvum {
 
 namespace {
 
-const QString kSetup = QStringLiteral("setup");
 const QString kLastRecord = QStringLiteral("Последняя запись в базу: ");
 const QString kResumeQuestion = QStringLiteral("Выполнить докачку соответственно выбранному типу?");
 const QString kPrintQuestion = QStringLiteral("Вывести данные на принтер по умолчанию ?");
@@ -79,25 +79,6 @@ QString shortDateFormat()
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return format;
-}
-
-// A stored start date: the short date format, the locale's own short format,
-// or day.month.year as older settings files hold it.
-QDate parseStoredDate(const QString& text)
-{
-    const QLocale locale;
-    for (const QString& format : {shortDateFormat(), locale.dateFormat(QLocale::ShortFormat), QStringLiteral("dd.MM.yyyy"),
-                                  QStringLiteral("d.M.yyyy")}) {
-        const QDate date = locale.toDate(text.trimmed(), format);
-        if (date.isValid())
-            return date;
-    }
-    return {};
-}
-
-QString iniSectionOf(LogKind kind)
-{
-    return kind == LogKind::Mail ? QStringLiteral("CheckDetalMail") : QStringLiteral("CheckDetalHTTP");
 }
 
 template <class T>
@@ -352,7 +333,7 @@ QWidget* TForm1::buildSelectionPanel()
     connect(UnCheckAllUser, &QCheckBox::clicked, this, &TForm1::UnSelectUser);
     connect(CheckAllDetal, &QCheckBox::clicked, this, &TForm1::SelectDetal);
     connect(CheckCharts, &QCheckBox::clicked, this, [this](bool on) {
-        guarded([&] { WriteIniString(m_iniPath, kSetup, QStringLiteral("Charts"), on ? QStringLiteral("1") : QStringLiteral("0")); });
+        guarded([&] { Settings(m_iniPath).setCharts(on); });
     });
     connect(UnCheckAllDetal, &QCheckBox::clicked, this, &TForm1::UnSelectDetal);
     // Only the user's changes reach the handler: the window blocks the list's
@@ -514,10 +495,12 @@ void TForm1::FormCreate()
         EndDate->setDate(QDate::currentDate());
     }
 
-    const auto read = [this](const QString& key) { return ReadIniString(m_iniPath, kSetup, key); };
-    PatchHttp->setText(read(QStringLiteral("PatchHttp")));
-    PatchMail->setText(read(QStringLiteral("PatchMail")));
-    CheckCharts->setChecked(read(QStringLiteral("Charts")) == QLatin1String("1"));
+    const Settings settings(m_iniPath);
+    const ResumeState web = settings.resumeState(LogKind::Web);
+    const ResumeState mail = settings.resumeState(LogKind::Mail);
+    PatchHttp->setText(web.logPath);
+    PatchMail->setText(mail.logPath);
+    CheckCharts->setChecked(settings.charts());
     // A blank path falls back to where the server products are installed.
     // Every step below goes on after a failure: the message is shown and the
     // window opens with the rest of its settings.
@@ -529,30 +512,27 @@ void TForm1::FormCreate()
             PatchMail->setText(ReadRegistryString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("SOFTWARE\\Kerio\\MailServer"),
                                                   QStringLiteral("DestPath")));
     });
-    EndTextHttp->setText(kLastRecord + read(QStringLiteral("EndTimeHttp")));
-    EndTextMail->setText(kLastRecord + read(QStringLiteral("EndTimeMail")));
+    EndTextHttp->setText(kLastRecord + web.time);
+    EndTextMail->setText(kLastRecord + mail.time);
 
-    const QString storedStart = read(QStringLiteral("StartDate"));
-    if (!storedStart.isEmpty()) {
-        const QDate date = parseStoredDate(storedStart);
-        if (date.isValid()) {
+    // A damaged start date is named; the period keeps its default start.
+    guarded([&] {
+        if (const std::optional<QDate> date = settings.startDate()) {
             const QSignalBlocker blocker(StartDate);
-            StartDate->setDate(date);
-        } else {
-            m_dialogs->error(QStringLiteral("'%1' is not a valid date").arg(storedStart));
+            StartDate->setDate(*date);
         }
-    }
+    });
 
-    if (read(QStringLiteral("CheckTipNumber")) == QLatin1String("1"))
+    if (settings.resumeMethod() == ResumeMethod::Offset)
         RadioCheckNumber->setChecked(true);
     else
         RadioCheckTime->setChecked(true);
     RadioCheckNumberClick();
 
-    CheckWereNo->setChecked(read(QStringLiteral("CheckWereNo")) == QLatin1String("1"));
-    BlockSyte->setPlainText(read(QStringLiteral("BlockSyte")));
-    CenaInMb->setPriceText(read(QStringLiteral("CenaInMb")));
-    CenaOutMb->setPriceText(read(QStringLiteral("CenaOutMb")));
+    CheckWereNo->setChecked(settings.siteListActive());
+    BlockSyte->setPlainText(settings.siteList());
+    CenaInMb->setPriceText(settings.priceInText());
+    CenaOutMb->setPriceText(settings.priceOutText());
 
     ShowHomePage();
     RefreshSelectionLists();
@@ -561,11 +541,11 @@ void TForm1::FormCreate()
 bool TForm1::FormClose()
 {
     return guarded([this] {
-        const QString section = QStringLiteral("Setup");
-        WriteIniString(m_iniPath, section, QStringLiteral("StartDate"), QLocale().toString(StartDate->date(), shortDateFormat()));
-        WriteIniString(m_iniPath, section, QStringLiteral("CenaInMb"), CenaInMb->priceText());
-        WriteIniString(m_iniPath, section, QStringLiteral("CenaOutMb"), CenaOutMb->priceText());
-        WriteIniString(m_iniPath, section, QStringLiteral("CheckWereNo"), CheckWereNo->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        Settings settings(m_iniPath);
+        settings.setStartDate(StartDate->date());
+        settings.setPriceInText(CenaInMb->priceText());
+        settings.setPriceOutText(CenaOutMb->priceText());
+        settings.setSiteListActive(CheckWereNo->isChecked());
     });
 }
 
@@ -588,14 +568,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 
 void TForm1::BlockSyteExit()
 {
-    guarded([this] { WriteIniString(m_iniPath, kSetup, QStringLiteral("BlockSyte"), BlockSyte->toPlainText()); });
+    guarded([this] { Settings(m_iniPath).setSiteList(BlockSyte->toPlainText()); });
 }
 
 void TForm1::RadioCheckNumberClick()
 {
-    guarded([this] {
-        WriteIniString(m_iniPath, kSetup, QStringLiteral("CheckTipNumber"), RadioCheckNumber->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    });
+    guarded([this] { Settings(m_iniPath).setResumeMethod(RadioCheckNumber->isChecked() ? ResumeMethod::Offset : ResumeMethod::Time); });
 }
 
 // ---------------------------------------------------------------- view and history
@@ -799,11 +777,11 @@ void TForm1::RefreshSelectionLists()
     }
 
     const QStringList& sections = kind == LogKind::Mail ? kMailSections : kWebSections;
+    const std::array<bool, 4> marked = Settings(m_iniPath).reportSections(kind);
     for (int i = 0; i < sections.size(); ++i) {
         auto* item = new QListWidgetItem(sections[i], CheckDetal);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        const bool marked = ReadIniString(m_iniPath, iniSectionOf(kind), QString::number(i)) == QLatin1String("1");
-        item->setCheckState(marked ? Qt::Checked : Qt::Unchecked);
+        item->setCheckState(marked[size_t(i)] ? Qt::Checked : Qt::Unchecked);
     }
 }
 
@@ -916,13 +894,11 @@ void TForm1::UnSelectDetal()
 
 void TForm1::CheckDetalClickCheck()
 {
-    const QString section = iniSectionOf(RadioMail->isChecked() ? LogKind::Mail : LogKind::Web);
-    guarded([&] {
-        for (int i = 0; i < 4 && i < CheckDetal->count(); ++i) {
-            const bool checked = CheckDetal->item(i)->checkState() == Qt::Checked;
-            WriteIniString(m_iniPath, section, QString::number(i), checked ? QStringLiteral("1") : QStringLiteral("0"));
-        }
-    });
+    const LogKind kind = RadioMail->isChecked() ? LogKind::Mail : LogKind::Web;
+    std::array<bool, 4> sections{};
+    for (int i = 0; i < 4 && i < CheckDetal->count(); ++i)
+        sections[size_t(i)] = CheckDetal->item(i)->checkState() == Qt::Checked;
+    guarded([&] { Settings(m_iniPath).setReportSections(kind, sections); });
 }
 
 void TForm1::CreateResultClick()
@@ -954,7 +930,7 @@ void TForm1::choosePath(QLineEdit* edit)
     if (chosen.isEmpty())
         return;
     edit->setText(chosen);
-    guarded([&] { WriteIniString(m_iniPath, kSetup, edit->objectName(), chosen.trimmed()); });
+    guarded([&] { Settings(m_iniPath).setLogPath(edit == PatchMail ? LogKind::Mail : LogKind::Web, chosen); });
 }
 
 void TForm1::SelPatchHttpClick()
@@ -1051,7 +1027,10 @@ void TForm1::importLog(LogKind kind)
     ImportSummary summary;
     const bool done = guarded([&] {
         const BusyCursor busy(Qt::BusyCursor);
-        summary = runImport(*m_database, m_iniPath, options, progress);
+        Settings settings(m_iniPath);
+        options.stored = settings.resumeState(kind);
+        options.storeResumeState = [&settings, kind](const ResumeState& state) { settings.setResumeState(kind, state); };
+        summary = runImport(*m_database, options, progress);
     });
     setImporting(false);
     bar->setValue(0);
@@ -1068,7 +1047,10 @@ void TForm1::clearLog(LogKind kind)
     const bool web = kind == LogKind::Web;
     if (!m_dialogs->ask(web ? QStringLiteral("Очистить загруженную базу данных HTTP?") : QStringLiteral("Очистить загруженную базу данных Mail?")))
         return;
-    if (guarded([&] { zarvum::clearLog(*m_database, m_iniPath, kind); }))
+    if (guarded([&] {
+            zarvum::clearLog(*m_database, kind);
+            Settings(m_iniPath).setResumeState(kind, ResumeState::cleared());
+        }))
         (web ? EndTextHttp : EndTextMail)->setText(kLastRecord);
 }
 

@@ -249,6 +249,32 @@ private slots:
         QVERIFY(plain.out.contains("http://intranet"));
         QCOMPARE(encoded.out, plain.out);
     }
+
+    // The prices and the list of sites that are not charged come from the
+    // settings file the window writes, every line of the list included.
+    void reportTakesItsSettingsFromTheFile()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        QCOMPARE(runCli(dir, {"import", "http", log, "--no-resume"}).exitCode, 0);
+        const QStringList period = {"--from", "01.04.2006", "--to", "30.04.2006"};
+        const Run all = runCli(dir, QStringList{"report", "web", "--sections", "3"} + period);
+        QCOMPARE(all.exitCode, 0);
+        QVERIFY(all.out.contains("intranet") && all.out.contains("example.com"));
+
+        test::writeFile(dir, "kerio.ini", "[setup]\nCheckWereNo=1\nBlockSyte=http://intranet;\nBlockSyteLines=2\nBlockSyte2=http://example.com;\n");
+        const Run excluded = runCli(dir, QStringList{"report", "web", "--sections", "3"} + period);
+        QCOMPARE(excluded.exitCode, 0);
+        QVERIFY2(!excluded.out.contains("intranet") && !excluded.out.contains("example.com"), qPrintable(excluded.out));
+
+        test::writeFile(dir, "kerio.ini", "[setup]\nCenaInMb=1 ,5 \n");
+        const Run refused = runCli(dir, QStringList{"report", "web", "--sections", "0"} + period);
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err, QStringLiteral("zarvum-cli: Цена входящего трафика «1 ,5 » в файле настроек «%1» (ключ CenaInMb) — не число. "
+                                             "Укажите цену в рублях, например 1,50.\n")
+                                  .arg(QDir::toNativeSeparators(dir.filePath("kerio.ini"))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCli)
