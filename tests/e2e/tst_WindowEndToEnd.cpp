@@ -65,7 +65,7 @@ class TstWindowEndToEnd : public QObject {
 
     QTemporaryDir m_dir;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QString m_iniPath;
     QString m_httpLog;
     QString m_mailLog;
@@ -133,7 +133,7 @@ private slots:
         const QString databasePath = m_dir.filePath(QStringLiteral("zedezi.mdb"));
         QVERIFY(!QFileInfo::exists(m_iniPath));
         QVERIFY(!QFileInfo::exists(databasePath));
-        m_window = std::make_unique<TForm1>(m_iniPath, databasePath, &m_dialogs);
+        m_window = std::make_unique<MainWindow>(m_iniPath, databasePath, &m_dialogs);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // Keyboard focus moves between the window's fields only while it is
@@ -452,7 +452,7 @@ private slots:
 
         // The next start shows what was kept; the end of the period is today
         // again.
-        m_window = std::make_unique<TForm1>(m_iniPath, m_dir.filePath(QStringLiteral("zedezi.mdb")), &m_dialogs);
+        m_window = std::make_unique<MainWindow>(m_iniPath, m_dir.filePath(QStringLiteral("zedezi.mdb")), &m_dialogs);
         QCOMPARE(find<QDateEdit>("StartDate")->date(), m_start);
         QCOMPARE(find<QDateEdit>("EndDate")->date(), QDate::currentDate());
         QCOMPARE(find<PriceEdit>("CenaInMb")->priceText(), QStringLiteral(" 1,50"));
