@@ -1,4 +1,5 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "app/WindowTexts.h"
 
 #include "common/ValueMessages.h"
 #include "app/PriceEdit.h"
@@ -36,7 +37,7 @@ QString captionOf(QWidget* w)
     return QStringLiteral("<no caption>");
 }
 
-const QString kLastRecord = QStringLiteral("Последняя запись в базу: ");
+using namespace zarvum::texts;
 
 } // namespace
 
@@ -215,7 +216,7 @@ private slots:
         auto* sections = control<QListWidget>(window.get(), "CheckDetal");
         QCOMPARE(sections->count(), 4);
         QCOMPARE(sections->item(0)->text(), QStringLiteral("User трафик"));
-        QCOMPARE(sections->item(3)->text(), QStringLiteral("Лидеры посещений"));
+        QCOMPARE(sections->item(3)->text(), kWebSections[3]);
     }
 
     void startUpReadsTheSettingsFile()

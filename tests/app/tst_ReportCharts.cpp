@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include "reports/Charts.h"
 #include "support/TestSupport.h"

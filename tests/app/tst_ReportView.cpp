@@ -1,4 +1,5 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "app/WindowTexts.h"
 
 #include "app/PriceEdit.h"
 #include "common/Error.h"
@@ -332,7 +333,7 @@ private slots:
         window->showReportPage(QStringLiteral("<B style=\"color:red;font-size:18px;\">Отчет</B>"), 1);
         f.dialogs.answers = {answer};
         control<QPushButton>(window.get(), "ButtonPrint")->click();
-        QCOMPARE(f.dialogs.questions, QStringList{"Вывести данные на принтер по умолчанию ?"});
+        QCOMPARE(f.dialogs.questions, QStringList{texts::kPrintQuestion});
         QCOMPARE(f.dialogs.errors, QStringList());
         QCOMPARE(QFile::exists(pdf), answer);
         if (answer) {

@@ -1,3 +1,4 @@
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -10,26 +11,14 @@ using namespace zarvum;
 
 namespace {
 
-QString cliPath()
-{
-    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
-}
+using test::cliPath;
+using Run = test::ProgramRun;
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
+// zarvum-cli on the database and settings file of the test's folder.
 Run runCli(const QTemporaryDir& dir, QStringList args)
 {
     args << "--db" << dir.filePath("zedezi.mdb") << "--ini" << dir.filePath("kerio.ini");
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(cliPath(), args);
-    if (!p.waitForFinished(120000))
-        qFatal("zarvum-cli did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(cliPath(), args, dir.path());
 }
 
 const QByteArray kHttpLog =

@@ -1,5 +1,5 @@
 #include "EndToEnd.h"
-#include "app/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include "app/PriceEdit.h"
 #include "settings/IniFile.h"
