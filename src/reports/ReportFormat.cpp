@@ -155,12 +155,12 @@ QString priceCaption(bool in)
     return in ? QStringLiteral("Цена входящего трафика") : QStringLiteral("Цена исходящего трафика");
 }
 
-qint64 parseSize(const QString& text, const QString& what, const QString& where)
+qint64 parseSize(const QString& text)
 {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw Error(notAnIntegerText(text, what, where));
+        throw Error(notAnIntegerText(text, QStringLiteral("Размер"), QStringLiteral("в базе данных")));
     return n;
 }
 

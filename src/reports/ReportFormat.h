@@ -47,10 +47,9 @@ double parsePrice(const QString& text, const QString& what = QStringLiteral("Ц�
 // "Цена входящего трафика" or "Цена исходящего трафика".
 QString priceCaption(bool in);
 
-// Reads a size given as text; throws Error(notAnIntegerText(text, what,
-// where)) for a text that is not a whole number.
-qint64 parseSize(const QString& text, const QString& what = QStringLiteral("Размер"),
-                 const QString& where = QStringLiteral("в базе данных"));
+// Reads a size given as text; throws Error(notAnIntegerText(text, "Размер",
+// "в базе данных")) for a text that is not a whole number.
+qint64 parseSize(const QString& text);
 
 // The Russian month name for row labels (1 "Январь" ... 12 "Декабрь"), the
 // empty text outside 1..12.

@@ -68,7 +68,12 @@ qint64 GroupedRowsReader::number(const QString& name) const
         return 0;
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
         return v.toLongLong();
-    return parseSize(v.toString(), QStringLiteral("Значение поля %1").arg(name));
+    try {
+        return parseSize(v.toString());
+    } catch (const Error&) {
+        // The field's name only on the way out: this runs for every row.
+        throw Error(notAnIntegerText(v.toString(), QStringLiteral("Значение поля %1").arg(name), QStringLiteral("в базе данных")));
+    }
 }
 
 double Prices::forDirection(const QString& direction)
