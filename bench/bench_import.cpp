@@ -11,6 +11,7 @@
 #include "ProcessFigures.h"
 
 #include "import/LogImport.h"
+#include "settings/Settings.h"
 #include "store/Database.h"
 
 #include <QCoreApplication>
@@ -157,7 +158,9 @@ int main(int argc, char** argv)
     int quarter = 1;
     QElapsedTimer timer;
     timer.start();
-    const ImportSummary summary = runImport(db, iniPath, options, [&](qint64 done, qint64 total) {
+    Settings settings(iniPath);
+    options.storeResumeState = [&settings](const ResumeState& state) { settings.setResumeState(LogKind::Web, state); };
+    const ImportSummary summary = runImport(db, options, [&](qint64 done, qint64 total) {
         const qint64 rss = procStatusKb("VmRSS:");
         rssMax = qMax(rssMax, rss);
         while (quarter <= 4 && done * 4 >= total * quarter) {
@@ -198,7 +201,9 @@ int main(int argc, char** argv)
             options.kind = LogKind::Mail;
             options.path = mailPath;
             timer.restart();
-            const ImportSummary mail = runImport(mailDb, iniPath, options);
+            Settings settings(iniPath);
+            options.storeResumeState = [&settings](const ResumeState& state) { settings.setResumeState(LogKind::Mail, state); };
+            const ImportSummary mail = runImport(mailDb, options);
             const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
             const double mailRate = double(mail.linesRead) / mailSeconds;
             const qint64 rows = mail.stored + mail.extraRows;

@@ -15,6 +15,7 @@
 #include "LogGenerator.h"
 
 #include "import/LogImport.h"
+#include "settings/Settings.h"
 #include "reports/Reports.h"
 #include "reports/WebSummaryScan.h"
 #include "store/BulkSelect.h"
@@ -122,7 +123,9 @@ int main(int argc, char** argv)
     options.resume = false;
     QElapsedTimer timer;
     timer.start();
-    const ImportSummary summary = runImport(db, dir + "/kerio.ini", options);
+    Settings settings(dir + "/kerio.ini");
+    options.storeResumeState = [&settings](const ResumeState& state) { settings.setResumeState(LogKind::Web, state); };
+    const ImportSummary summary = runImport(db, options);
     const double importSeconds = double(timer.nsecsElapsed()) / 1e9;
     const double importRate = double(summary.linesRead) / importSeconds;
     std::printf("runImport: %lld lines (%lld stored) in %.2f s = %.0f lines/s\n", static_cast<long long>(summary.linesRead),

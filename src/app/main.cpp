@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "app/UserDialogs.h"
 #include "common/Error.h"
 #include "common/ProgramLocale.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
 
     // The settings file may name another database (key Database).
     const QString databasePath = zarvum::databaseLocation(files.settingsFile, files.databaseFile);
-    zarvum::TForm1 window(files.settingsFile, databasePath, &dialogs);
+    zarvum::MainWindow window(files.settingsFile, databasePath, &dialogs);
     dialogs.setParent(&window);
     window.show();
     if (closeDelay >= 0)

@@ -6,9 +6,10 @@
 #include "import/LogImport.h"
 #include "reports/Charts.h"
 #include "reports/Reports.h"
+#include "reports/SettingsRequest.h"
 #include "settings/DatabaseLocation.h"
-#include "settings/IniFile.h"
 #include "settings/ProgramFiles.h"
+#include "settings/Settings.h"
 #include "store/Database.h"
 #include "viewer/Link.h"
 #include "viewer/PageFrame.h"
@@ -189,35 +190,6 @@ QDate parseDate(const Options& o, const QString& name)
     return d;
 }
 
-bool isSet(const QString& ini, const QString& section, const QString& key)
-{
-    return ReadIniString(ini, section, key) == QLatin1String("1");
-}
-
-// The request the window would build from its controls, with the controls'
-// values taken from the settings file where the window keeps them.
-ReportRequest requestFromSettings(const QString& ini, LogKind kind, QDate from, QDate to)
-{
-    ReportRequest r;
-    r.kind = kind;
-    r.start = from;
-    r.end = to;
-    r.locale = QLocale();
-    const QString setup = QStringLiteral("setup");
-    const QString in = ReadIniString(ini, setup, QStringLiteral("CenaInMb"));
-    const QString outPrice = ReadIniString(ini, setup, QStringLiteral("CenaOutMb"));
-    if (!in.isEmpty())
-        r.priceIn = in;
-    if (!outPrice.isEmpty())
-        r.priceOut = outPrice;
-    r.siteListActive = isSet(ini, setup, QStringLiteral("CheckWereNo"));
-    r.siteList = ReadIniString(ini, setup, QStringLiteral("BlockSyte"));
-    const QString detal = kind == LogKind::Mail ? QStringLiteral("CheckDetalMail") : QStringLiteral("CheckDetalHTTP");
-    for (int i = 0; i < 4; ++i)
-        r.sections[size_t(i)] = isSet(ini, detal, QString::number(i));
-    return r;
-}
-
 void writeResult(const Options& o, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -254,9 +226,7 @@ int runImport(const Options& o)
         else
             throw UsageError{QStringLiteral("неизвестный способ докачки «%1»: нужно offset или time").arg(m)};
     } else {
-        opt.method = ReadIniString(ini, QStringLiteral("setup"), QStringLiteral("CheckTipNumber")) == QLatin1String("1")
-                         ? ResumeMethod::Offset
-                         : ResumeMethod::Time;
+        opt.method = Settings(ini).resumeMethod();
     }
 
     checkLogFile(opt.path);
@@ -285,7 +255,10 @@ int runImport(const Options& o)
             }
         };
     }
-    const ImportSummary s = zarvum::runImport(db, ini, opt, progress);
+    Settings settings(ini);
+    opt.stored = settings.resumeState(opt.kind);
+    opt.storeResumeState = [&settings, kind = opt.kind](const ResumeState& state) { settings.setResumeState(kind, state); };
+    const ImportSummary s = zarvum::runImport(db, opt, progress);
     if (terminal) {
         std::fprintf(stderr, "\r");
         std::fflush(stderr);
@@ -317,8 +290,7 @@ int runImport(const Options& o)
 // users from the command line where given.
 ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
 {
-    const QString ini = iniPath(o);
-    ReportRequest r = requestFromSettings(ini, kind, parseDate(o, "--from"), parseDate(o, "--to"));
+    ReportRequest r = requestFromSettings(Settings(iniPath(o)), kind, parseDate(o, "--from"), parseDate(o, "--to"));
     if (o.values.contains("--sections")) {
         r.sections = {};
         const QString list = o.values.value("--sections");
@@ -332,7 +304,7 @@ ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
     }
     if (o.values.contains("--charts") && o.values.contains("--no-charts"))
         throw UsageError{QStringLiteral("--charts и --no-charts исключают друг друга")};
-    r.charts = o.values.contains("--charts") || (isSet(ini, QStringLiteral("setup"), QStringLiteral("Charts")) && !o.values.contains("--no-charts"));
+    r.charts = o.values.contains("--charts") || (r.charts && !o.values.contains("--no-charts"));
     if (o.values.contains("--users"))
         r.users = o.values.value("--users").split(QLatin1Char(','), Qt::SkipEmptyParts);
     else
@@ -411,8 +383,9 @@ int runPage(const Options& o)
         throw UsageError{QStringLiteral("неизвестный код ссылки в «%1»: известны 1, 2, 3, 41, 42 (почта) и 5, 6, 7, 8 (web)").arg(o.positional[2])};
     if ((kind == LogKind::Web) != webCodes.contains(link->code))
         throw UsageError{QStringLiteral("ссылка «%1» относится к отчёту %2").arg(o.positional[2], kind == LogKind::Web ? QStringLiteral("mail") : QStringLiteral("web"))};
-    const QString ini = iniPath(o);
-    const ReportRequest r = requestFromSettings(ini, kind, parseDate(o, "--from"), parseDate(o, "--to"));
+    ReportRequest r = requestFromSettings(Settings(iniPath(o)), kind, parseDate(o, "--from"), parseDate(o, "--to"));
+    // The charts sit on the summary only.
+    r.charts = false;
     Database db(dbPath(o));
     writeResult(o, framePage(buildDetailBody(db, r, *link)));
     return 0;

@@ -6,7 +6,6 @@
 #include "import/HttpLine.h"
 #include "import/LineReader.h"
 #include "import/MailLine.h"
-#include "settings/IniFile.h"
 #include "store/BulkInsert.h"
 #include "store/Database.h"
 #include "store/ImportLedger.h"
@@ -24,23 +23,9 @@ namespace zarvum {
 
 namespace {
 
-const QString kSection = QStringLiteral("setup");
 constexpr int kSkippedLinesKept = 10;
 constexpr qint64 kProgressStep = 64 * 1024;
 constexpr qint64 kOldBlockSize = 128; // the unit of the old resume position
-
-struct LogKeys {
-    QString position; // whole 128-byte blocks read, for old settings files and old readers
-    QString time;     // the date-time text of the last line read
-    QString offset;   // the exact byte offset after the last complete line
-};
-
-LogKeys keysOf(LogKind kind)
-{
-    if (kind == LogKind::Web)
-        return {QStringLiteral("EndHttp"), QStringLiteral("EndTimeHttp"), QStringLiteral("EndHttpOffset")};
-    return {QStringLiteral("EndMail"), QStringLiteral("EndTimeMail"), QStringLiteral("EndMailOffset")};
-}
 
 bool isAscii(QByteArrayView bytes)
 {
@@ -505,11 +490,11 @@ QString logName(LogKind kind)
 }
 
 // A database filled before the ledger existed: where the last import ended is
-// known only from the keys of the settings file (or, when they are missing or
+// known only from the mirror in the settings file (or, when it is missing or
 // damaged, from the latest row of the table). Gives the record that stands for
 // that import, tied to the file being imported when the keys fit it, to no file
 // otherwise (a rotated or another log is then read from its start).
-std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, const QString& iniPath, Grammar& grammar, BulkInsert& insert,
+std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
                                          const ImportOptions& options, const QByteArray& head, qint64 fileSize)
 {
     if (ledger.hasRecords(options.kind))
@@ -519,14 +504,13 @@ std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, con
         if (!rows.next())
             return std::nullopt;
     }
-    const LogKeys keys = keysOf(options.kind);
     // "0" is what a clear wrote: it says nothing of the rows.
-    qint64 offset = storedNumber(ReadIniString(iniPath, kSection, keys.offset));
+    qint64 offset = storedNumber(options.stored.offset);
     if (offset == 0)
         offset = -1;
-    const qint64 blocks = storedNumber(ReadIniString(iniPath, kSection, keys.position));
+    const qint64 blocks = storedNumber(options.stored.position);
     const qint64 blockOffset = blocks > 0 ? blocks * kOldBlockSize : -1;
-    QByteArray stamp = ReadIniString(iniPath, kSection, keys.time).trimmed().toLatin1();
+    QByteArray stamp = options.stored.time.trimmed().toLatin1();
     LogDateTime when;
     const bool stampFromKey = parseLogDateTime(stamp, when);
     if (!stampFromKey) {
@@ -577,7 +561,7 @@ std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, con
     r.kind = options.kind;
     r.importedAt = nowText();
     if (end < 0) {
-        r.path = ReadIniString(iniPath, kSection, options.kind == LogKind::Web ? QStringLiteral("PatchHttp") : QStringLiteral("PatchMail")).trimmed();
+        r.path = options.stored.logPath.trimmed();
         r.endOffset = qMax<qint64>(qMax(offset, blockOffset), 0);
         r.lastTime = QString::fromLatin1(stamp);
         return r;
@@ -634,14 +618,139 @@ QString alreadyLoadedQuestion(const PreviousImport& previous)
     return alreadyLoadedText(previous) + QStringLiteral(" Загрузить его ещё раз?");
 }
 
-ImportSummary runImport(Database& db, const QString& iniPath, const ImportOptions& optionsIn, const ImportProgress& progress)
+namespace {
+
+// A log rotated since the last import: the file it was renamed to still sits
+// beside it with an unread tail, which is read first (into the open
+// transaction).
+void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert, const ImportOptions& options,
+                     const QString& absolutePath, ImportSummary& summary)
+{
+    const std::optional<LedgerRecord> last = ledger.lastRecord(options.kind);
+    if (!last || last->headSize <= 0 || QFileInfo(last->path).absoluteFilePath() != absolutePath)
+        return;
+    const QFileInfoList files = QFileInfo(absolutePath).dir().entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& candidate : files) {
+        if (candidate.absoluteFilePath() == absolutePath || candidate.size() <= last->endOffset)
+            continue;
+        const QByteArray candidateHead = headOf(candidate.absoluteFilePath());
+        const std::optional<LedgerFile> old = ledger.fileWithHead(options.kind, candidateHead);
+        if (!old || old->furthest.headHash != last->headHash || old->furthest.endOffset >= candidate.size())
+            continue;
+        const FileRun tail = readFile(grammar, insert, candidate.absoluteFilePath(), planAfter(old->furthest, options.method),
+                                      options.method == ResumeMethod::Offset ? TimeState::of(old->furthest) : TimeState{}, {});
+        if (tail.endOffset > old->furthest.endOffset)
+            ledger.append(recordOf(options.kind, candidate.absoluteFilePath(), candidateHead, candidate.size(), tail));
+        summary.predecessorPath = candidate.absoluteFilePath();
+        summary.predecessorStored = tail.stored;
+        summary.stored += tail.stored;
+        summary.skipped += tail.skipped;
+        summary.linesRead += tail.linesRead;
+        addByKind(summary, tail.byKind);
+        return;
+    }
+}
+
+// Thrown inside the transaction for a file in which no line is a line of the log.
+struct NotThisLog {};
+
+// The lines of one import, inside the open transaction of runImport: the
+// ledger's knowledge of the file (or the mirror's, for a database filled
+// before the ledger), a rotated predecessor's tail, then the file itself.
+// True when a new ledger record was appended.
+bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const ImportOptions& options, const QString& absolutePath,
+                 const QByteArray& head, qint64 sizeAtStart, const ImportProgress& progress, ImportSummary& summary)
+{
+    db.lockLog(grammar.tableName());
+    BulkInsert insert(db, grammar.insertStatement());
+
+    std::optional<LedgerFile> known = ledger.fileWithHead(options.kind, head);
+    if (!known) {
+        if (const std::optional<LedgerRecord> legacy = legacyRecord(db, ledger, grammar, insert, options, head, sizeAtStart)) {
+            ledger.append(*legacy);
+            known = ledger.fileWithHead(options.kind, head);
+        }
+    }
+    // The same head but fewer bytes than were read: the file was written
+    // anew, and what it holds now is new.
+    if (known && known->furthest.endOffset > sizeAtStart)
+        known.reset();
+    if (known && !options.resume && !options.again)
+        throw Error(QStringLiteral("Этот журнал уже загружен (%1 строк). Загрузка без докачки сохранила бы все его строки ещё раз.")
+                        .arg(known->storedInAll));
+
+    if (options.resume && !known)
+        readRotatedTail(ledger, grammar, insert, options, absolutePath, summary);
+
+    ResumePlan plan;
+    TimeState time;
+    if (options.resume && known) {
+        plan = planAfter(known->furthest, options.method);
+        if (plan.kind == ResumePlan::AfterOffset)
+            time = TimeState::of(known->furthest);
+    }
+    const FileRun run = readFile(grammar, insert, options.path, plan, time, progress);
+    summary.linesRead += run.linesRead;
+    summary.stored += run.stored;
+    summary.skipped += run.skipped;
+    summary.firstSkippedLines = run.firstSkippedLines;
+    addByKind(summary, run.byKind);
+
+    // A file read from its start in which no line is a line of this log
+    // is another file chosen by mistake: nothing of it is kept.
+    if (plan.kind == ResumePlan::AllLines && run.linesRead > 0 && !run.sawLogLine)
+        throw NotThisLog{};
+    if (run.linesRead > 0 && (!known || !options.resume || run.endOffset > known->furthest.endOffset)) {
+        ledger.append(recordOf(options.kind, absolutePath, head, sizeAtStart, run));
+        summary.endTime = run.time.any ? run.time.textString() : QString();
+        summary.endOffset = run.endOffset;
+        return true;
+    }
+    if (known)
+        summary.endTime = known->furthest.lastTime;
+    return false;
+}
+
+// The mirror of the ledger for the label and for older readers; a failure to
+// store it loses nothing. Another import of the log (another window, a cron
+// job) may commit between our commit and this write, so the mirror takes the
+// latest record of the log, read and stored under the log's lock: whichever
+// stores last stores the latest.
+void storeMirror(Database& db, ImportLedger& ledger, Grammar& grammar, const ImportOptions& options, ImportSummary& summary)
+{
+    try {
+        db.beginTransaction();
+        try {
+            db.lockLog(grammar.tableName());
+            const std::optional<LedgerRecord> latest = ledger.lastRecord(options.kind);
+            const qint64 endOffset = latest ? latest->endOffset : summary.endOffset;
+            ResumeState state;
+            state.position = QString::number(endOffset / kOldBlockSize);
+            state.time = latest ? latest->lastTime : summary.endTime;
+            state.offset = QString::number(endOffset);
+            state.logPath = options.stored.logPath;
+            summary.resumeState = state;
+            if (options.storeResumeState)
+                options.storeResumeState(state);
+            db.commit();
+        } catch (const Error&) {
+            db.rollback();
+            throw;
+        }
+    } catch (const Error& e) {
+        summary.settingsError = QStringLiteral("Строки сохранены в базе, но файл настроек не записан: %1").arg(e.message());
+    }
+}
+
+} // namespace
+
+ImportSummary runImport(Database& db, const ImportOptions& optionsIn, const ImportProgress& progress)
 {
     ImportOptions options = optionsIn;
     options.path = options.path.trimmed();
     checkLogFile(options.path);
     const QString absolutePath = QFileInfo(options.path).absoluteFilePath();
 
-    const LogKeys keys = keysOf(options.kind);
     std::unique_ptr<Grammar> grammar = grammarFor(options.kind);
     ImportLedger ledger(db);
     ledger.ensureTable();
@@ -650,124 +759,28 @@ ImportSummary runImport(Database& db, const QString& iniPath, const ImportOption
 
     ImportSummary summary;
     bool recorded = false;
-    bool notThisLog = false;
     db.beginTransaction();
     try {
-        db.lockLog(grammar->tableName());
-        BulkInsert insert(db, grammar->insertStatement());
-
-        std::optional<LedgerFile> known = ledger.fileWithHead(options.kind, head);
-        if (!known) {
-            if (const std::optional<LedgerRecord> legacy = legacyRecord(db, ledger, iniPath, *grammar, insert, options, head, sizeAtStart)) {
-                ledger.append(*legacy);
-                known = ledger.fileWithHead(options.kind, head);
-            }
-        }
-        // The same head but fewer bytes than were read: the file was written
-        // anew, and what it holds now is new.
-        if (known && known->furthest.endOffset > sizeAtStart)
-            known.reset();
-        if (known && !options.resume && !options.again)
-            throw Error(QStringLiteral("Этот журнал уже загружен (%1 строк). Загрузка без докачки сохранила бы все его строки ещё раз.")
-                            .arg(known->storedInAll));
-
-        // A log rotated since the last import: the file it was renamed to
-        // still sits beside it with an unread tail, which comes first.
-        if (options.resume && !known) {
-            const std::optional<LedgerRecord> last = ledger.lastRecord(options.kind);
-            if (last && last->headSize > 0 && QFileInfo(last->path).absoluteFilePath() == absolutePath) {
-                const QFileInfoList files = QFileInfo(absolutePath).dir().entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
-                for (const QFileInfo& candidate : files) {
-                    if (candidate.absoluteFilePath() == absolutePath || candidate.size() <= last->endOffset)
-                        continue;
-                    const QByteArray candidateHead = headOf(candidate.absoluteFilePath());
-                    const std::optional<LedgerFile> old = ledger.fileWithHead(options.kind, candidateHead);
-                    if (!old || old->furthest.headHash != last->headHash || old->furthest.endOffset >= candidate.size())
-                        continue;
-                    const FileRun tail = readFile(*grammar, insert, candidate.absoluteFilePath(), planAfter(old->furthest, options.method),
-                                                  options.method == ResumeMethod::Offset ? TimeState::of(old->furthest) : TimeState{}, {});
-                    if (tail.endOffset > old->furthest.endOffset)
-                        ledger.append(recordOf(options.kind, candidate.absoluteFilePath(), candidateHead, candidate.size(), tail));
-                    summary.predecessorPath = candidate.absoluteFilePath();
-                    summary.predecessorStored = tail.stored;
-                    summary.stored += tail.stored;
-                    summary.skipped += tail.skipped;
-                    summary.linesRead += tail.linesRead;
-                    addByKind(summary, tail.byKind);
-                    break;
-                }
-            }
-        }
-
-        ResumePlan plan;
-        TimeState time;
-        if (options.resume && known) {
-            plan = planAfter(known->furthest, options.method);
-            if (plan.kind == ResumePlan::AfterOffset)
-                time = TimeState::of(known->furthest);
-        }
-        const FileRun run = readFile(*grammar, insert, options.path, plan, time, progress);
-        summary.linesRead += run.linesRead;
-        summary.stored += run.stored;
-        summary.skipped += run.skipped;
-        summary.firstSkippedLines = run.firstSkippedLines;
-        addByKind(summary, run.byKind);
-
-        // A file read from its start in which no line is a line of this log
-        // is another file chosen by mistake: nothing of it is kept.
-        if (plan.kind == ResumePlan::AllLines && run.linesRead > 0 && !run.sawLogLine) {
-            notThisLog = true;
-            throw Error(QString());
-        }
-        if (run.linesRead > 0 && (!known || !options.resume || run.endOffset > known->furthest.endOffset)) {
-            ledger.append(recordOf(options.kind, absolutePath, head, sizeAtStart, run));
-            recorded = true;
-            summary.endTime = run.time.any ? run.time.textString() : QString();
-            summary.endOffset = run.endOffset;
-        } else if (known) {
-            summary.endTime = known->furthest.lastTime;
-        }
+        recorded = importLines(db, ledger, *grammar, options, absolutePath, head, sizeAtStart, progress, summary);
         db.commit();
+    } catch (const NotThisLog&) {
+        db.rollback();
+        throw Error(QStringLiteral("Файл «%1» не похож на %2: ни одна из его строк (%3) не является строкой этого журнала. "
+                                   "В базу ничего не записано.")
+                        .arg(options.path, logName(options.kind))
+                        .arg(summary.linesRead));
     } catch (const Error& e) {
         db.rollback();
-        if (notThisLog)
-            throw Error(QStringLiteral("Файл «%1» не похож на %2: ни одна из его строк (%3) не является строкой этого журнала. "
-                                       "В базу ничего не записано.")
-                            .arg(options.path, logName(options.kind))
-                            .arg(summary.linesRead));
         throw Error(QStringLiteral("Загрузка файла «%1» в таблицу %2 отменена, в базу ничего не записано.\n%3")
                         .arg(options.path, grammar->tableName(), e.message()));
     }
     if (options.afterCommit)
         options.afterCommit();
 
-    // The keys are a mirror of the ledger for the label and for older
-    // readers; a failure to write them loses nothing. Another import of the
-    // log (another window, a cron job) may commit between our commit and
-    // this write, so the keys take the latest record of the log, read and
-    // written under the log's lock: whichever writes last writes the latest.
-    if (recorded) {
-        try {
-            db.beginTransaction();
-            try {
-                db.lockLog(grammar->tableName());
-                const std::optional<LedgerRecord> latest = ledger.lastRecord(options.kind);
-                const qint64 endOffset = latest ? latest->endOffset : summary.endOffset;
-                WriteIniStrings(iniPath, kSection,
-                                {{keys.position, QString::number(endOffset / kOldBlockSize)},
-                                 {keys.time, latest ? latest->lastTime : summary.endTime},
-                                 {keys.offset, QString::number(endOffset)}});
-                db.commit();
-            } catch (const Error&) {
-                db.rollback();
-                throw;
-            }
-        } catch (const Error& e) {
-            summary.settingsError = QStringLiteral("Строки сохранены в базе, но файл настроек не записан: %1").arg(e.message());
-        }
-    } else if (summary.endTime.isEmpty()) {
-        summary.endTime = ReadIniString(iniPath, kSection, keys.time);
-    }
+    if (recorded)
+        storeMirror(db, ledger, *grammar, options, summary);
+    else if (summary.endTime.isEmpty())
+        summary.endTime = options.stored.time;
     return summary;
 }
 
@@ -811,9 +824,8 @@ QString importSummaryMessage(const ImportSummary& summary)
     return text;
 }
 
-void clearLog(Database& db, const QString& iniPath, LogKind kind)
+void clearLog(Database& db, LogKind kind)
 {
-    const LogKeys keys = keysOf(kind);
     ImportLedger ledger(db);
     ledger.ensureTable();
     db.beginTransaction();
@@ -825,7 +837,6 @@ void clearLog(Database& db, const QString& iniPath, LogKind kind)
         db.rollback();
         throw;
     }
-    WriteIniStrings(iniPath, kSection, {{keys.position, QStringLiteral("0")}, {keys.time, QString()}, {keys.offset, QString()}});
 }
 
 } // namespace zarvum

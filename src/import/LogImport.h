@@ -1,23 +1,19 @@
 #pragma once
 
 #include "common/LogKind.h"
+#include "common/ResumeMethod.h"
+#include "common/ResumeState.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace zarvum {
 
 class Database;
-
-// The two ways an import answered "Yes" to "Выполнить докачку ..." continues a
-// file the ledger knows; one setting (CheckTipNumber) for both logs.
-enum class ResumeMethod {
-    Offset, // "Запоминать номер строки": after the furthest byte offset read of the file
-    Time,   // "Найти строку по дате и времени": after the last stored line, by instant and count in its second
-};
 
 struct ImportOptions {
     LogKind kind = LogKind::Web;
@@ -28,7 +24,16 @@ struct ImportOptions {
     // the user has confirmed a second copy of its lines (otherwise runImport
     // refuses, so a whole second copy never comes from one answer).
     bool again = false;
-    // A test seam: runs after the commit, before the settings file is written
+    // The mirror of where the last import of this log ended, as the settings
+    // file holds it: read only for a database filled before the ledger
+    // existed, and for the last record's time when nothing new was read.
+    ResumeState stored;
+    // Stores the new mirror after the commit (the caller writes it to the
+    // settings file). It runs under the log's lock, so that of two imports
+    // committing one after the other the later one writes last. An Error it
+    // throws loses nothing: it becomes ImportSummary::settingsError.
+    std::function<void(const ResumeState&)> storeResumeState;
+    // A test seam: runs after the commit, before the new state is stored
     // (a crash there must lose and double nothing).
     std::function<void()> afterCommit;
 };
@@ -43,6 +48,9 @@ struct ImportSummary {
     qint64 endOffset = 0;            // after the last complete line read
     QString predecessorPath;         // a rotated log whose unread tail was read first
     qint64 predecessorStored = 0;
+    // The new mirror of the resume state, set when this import recorded new
+    // lines (and handed to storeResumeState).
+    std::optional<ResumeState> resumeState;
     // Not empty when the rows are committed but the settings file (the
     // mirror of the resume state) could not be written.
     QString settingsError;
@@ -77,11 +85,11 @@ void checkLogFile(const QString& path);
 // the same file continues where it ended, by byte offset or by the instant of
 // its last stored line and how many lines of that second were stored. The new
 // lines and the ledger record are committed in one transaction; afterwards the
-// keys of the log (EndHttp/EndTimeHttp/EndHttpOffset or the Mail ones) are
-// written as a mirror. A database filled before the ledger existed is taken
-// over once from those keys. On any error nothing is stored; throws Error, also
-// for a file in which no line is a line of this log.
-ImportSummary runImport(Database& db, const QString& iniPath, const ImportOptions& options, const ImportProgress& progress = {});
+// new resume state is handed to options.storeResumeState as a mirror. A
+// database filled before the ledger existed is taken over once from
+// options.stored. On any error nothing is stored; throws Error, also for a
+// file in which no line is a line of this log.
+ImportSummary runImport(Database& db, const ImportOptions& options, const ImportProgress& progress = {});
 
 // What the ledger knows of the file (for the question before a whole second
 // copy). Throws Error for a file that cannot be read.
@@ -100,9 +108,8 @@ QString importSummaryMessage(const ImportSummary& summary);
 // kind; one line each, empty when there is neither.
 QString importDetailsText(const ImportSummary& summary);
 
-// Empties the table of the log and its ledger records in one transaction,
-// then resets its resume keys (position "0", the empty time stamp, no byte
-// offset).
-void clearLog(Database& db, const QString& iniPath, LogKind kind);
+// Empties the table of the log and its ledger records in one transaction. The
+// caller then stores ResumeState::cleared() as the log's mirror.
+void clearLog(Database& db, LogKind kind);
 
 } // namespace zarvum

@@ -1,6 +1,7 @@
 #include "reports/ReportFormat.h"
 
 #include "common/Error.h"
+#include "common/ValueMessages.h"
 
 #include <QRegularExpression>
 
@@ -128,7 +129,7 @@ QString formatTotalCost(WideSum thousandths, const QLocale& locale)
     return fixedText(hundredths, 2, locale).rightJustified(9, QLatin1Char(' '));
 }
 
-double parsePrice(const QString& text)
+double parsePrice(const QString& text, const QString& what, const QString& where)
 {
     // Blanks, an optional sign, digits, a separator with digits, an exponent.
     // Either digit run may be empty, so "1," and ",5" read as numbers and the
@@ -140,13 +141,18 @@ double parsePrice(const QString& text)
     if (separatorAlone)
         return 0.0;
     if (!hasDigits || (m.capturedLength(3) == 0 && m.capturedLength(4) > 0))
-        throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw Error(notANumberText(text, what, where));
     const QString plain = m.captured(1) + m.captured(2) + QLatin1Char('.') + m.captured(4) + m.captured(5);
     bool ok = false;
     const double value = QLocale::c().toDouble(plain == QLatin1String(".") ? QStringLiteral("0") : plain, &ok);
     if (!ok || !std::isfinite(value))
-        throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw Error(notANumberText(text, what, where));
     return value;
+}
+
+QString priceCaption(bool in)
+{
+    return in ? QStringLiteral("Цена входящего трафика") : QStringLiteral("Цена исходящего трафика");
 }
 
 qint64 parseSize(const QString& text)
@@ -154,7 +160,7 @@ qint64 parseSize(const QString& text)
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
     if (!ok)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw Error(notAnIntegerText(text, QStringLiteral("Размер"), QStringLiteral("в базе данных")));
     return n;
 }
 

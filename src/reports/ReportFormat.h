@@ -42,11 +42,13 @@ QString formatTotalCost(WideSum thousandths, const QLocale& locale);
 // field's mask and the point are both decimal separators, whatever the
 // locale; blanks around the number are skipped; a separator alone (the
 // untouched field "  ,  ") is 0. Anything else that is not a number throws
-// Error "'<text>' is not a valid floating point value".
-double parsePrice(const QString& text);
+// Error(notANumberText(text, what, where)).
+double parsePrice(const QString& text, const QString& what = QStringLiteral("Цена"), const QString& where = QString());
+// "Цена входящего трафика" or "Цена исходящего трафика".
+QString priceCaption(bool in);
 
-// Reads a size given as text; throws Error "'<text>' is not a valid integer
-// value" for a text that is not a whole number.
+// Reads a size given as text; throws Error(notAnIntegerText(text, "Размер",
+// "в базе данных")) for a text that is not a whole number.
 qint64 parseSize(const QString& text);
 
 // The Russian month name for row labels (1 "Январь" ... 12 "Декабрь"), the

@@ -27,6 +27,10 @@ struct ReportRequest {
     // untouched, " 1,50" for one rouble fifty).
     QString priceIn = QStringLiteral("  ,  ");
     QString priceOut = QStringLiteral("  ,  ");
+    // The settings file the prices were read from (zarvum-cli), named by the
+    // message about a price that is not a number; empty when they come from
+    // the window's price fields.
+    QString pricesFile;
     // The list of sites that are not charged (items ended by ";") and its switch.
     bool siteListActive = false;
     QString siteList;

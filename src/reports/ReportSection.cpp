@@ -1,6 +1,8 @@
 #include "reports/ReportSection.h"
 
 #include "common/Error.h"
+#include "common/ValueMessages.h"
+#include "settings/Settings.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportRequest.h"
 #include "store/Database.h"
@@ -66,7 +68,12 @@ qint64 GroupedRowsReader::number(const QString& name) const
         return 0;
     if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
         return v.toLongLong();
-    return parseSize(v.toString());
+    try {
+        return parseSize(v.toString());
+    } catch (const Error&) {
+        // The field's name only on the way out: this runs for every row.
+        throw Error(notAnIntegerText(v.toString(), QStringLiteral("Значение поля %1").arg(name), QStringLiteral("в базе данных")));
+    }
 }
 
 double Prices::forDirection(const QString& direction)
@@ -74,7 +81,9 @@ double Prices::forDirection(const QString& direction)
     const bool in = direction == QLatin1String("in");
     std::optional<double>& price = in ? m_in : m_out;
     if (!price)
-        price = parsePrice(in ? m_request.priceIn : m_request.priceOut);
+        price = parsePrice(in ? m_request.priceIn : m_request.priceOut, priceCaption(in),
+                           m_request.pricesFile.isEmpty() ? QStringLiteral("на странице «Настройки»")
+                                                          : inSettingsFile(m_request.pricesFile, Settings::priceKey(in)));
     return *price;
 }
 

@@ -21,7 +21,7 @@ public:
     virtual ~ReportRows() = default;
     virtual bool next() = 0;
     virtual QString text(const QString& field) const = 0;
-    // Throws Error "'%s' is not a valid integer value" for a field that is
+    // Throws Error(notAnIntegerText(...)) naming the field for a field that is
     // not a whole number.
     virtual qint64 number(const QString& field) const = 0;
     // The field as the statement gives it; a null QVariant for NULL.

@@ -1,6 +1,6 @@
 #include "settings/DatabaseLocation.h"
 
-#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,7 +9,7 @@ namespace zarvum {
 
 QString databaseLocation(const QString& iniPath, const QString& defaultDatabase)
 {
-    const QString named = ReadIniString(iniPath, QStringLiteral("setup"), QStringLiteral("Database")).trimmed();
+    const QString named = Settings(iniPath).databaseName();
     if (named.isEmpty() && !defaultDatabase.isEmpty())
         return defaultDatabase;
     if (named.isEmpty())

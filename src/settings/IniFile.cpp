@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/SafeFile.h"
 #include "common/TextCodec.h"
+#include "common/ValueMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,7 +133,7 @@ QString ReadIniString(const QString& filePath, const QString& section, const QSt
 void WriteIniStrings(const QString& filePath, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
     const auto refused = [&filePath]() {
-        return Error(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(filePath)));
+        return Error(unwritableSettingsText(filePath));
     };
 
     bool readable = true;

@@ -21,7 +21,7 @@ QString ReadIniString(const QString& filePath, const QString& section, const QSt
 // "key=" line. A value is one line: of a multi-line value only the first line
 // is stored (the only part a read could give back). The file is replaced as a
 // whole (a new file renamed over the old one), so it is never left half
-// written. Throws Error("Unable to write to <path>") when the file cannot be
+// written. Throws Error(unwritableSettingsText(path)) when the file cannot be
 // written (a read-only folder, a full disk: every write, the flush and the close
 // are checked before the new file replaces the old one); the old file then
 // stays as it was.

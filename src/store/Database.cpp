@@ -1,6 +1,7 @@
 #include "store/Database.h"
 
 #include "common/Error.h"
+#include "common/ValueMessages.h"
 #include "store/BulkInsert.h"
 #include "store/ImportLedger.h"
 #include "store/SqlFunctions.h"
@@ -212,7 +213,7 @@ qint64 RowSet::number(const QString& name) const
         break;
     }
     if (!ok)
-        throw Error(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        throw Error(notAnIntegerText(v.toString(), QStringLiteral("Значение поля %1").arg(name), QStringLiteral("в базе данных")));
     return n;
 }
 

@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include "common/Error.h"
 #include "support/TestSupport.h"
@@ -61,7 +61,7 @@ private slots:
         QFETCH(bool, fails);
         QTemporaryDir dir;
         CursorNotingDialogs dialogs;
-        TForm1 window(dir.filePath("kerio.ini"), dir.filePath("zedezi.mdb"), &dialogs);
+        MainWindow window(dir.filePath("kerio.ini"), dir.filePath("zedezi.mdb"), &dialogs);
         Qt::CursorShape whileBuilding = Qt::ArrowCursor;
         auto build = [&]() -> QString {
             whileBuilding = cursorNow();
@@ -74,7 +74,7 @@ private slots:
         if (summary)
             control<QPushButton>(&window, "CreateResult")->click();
         else
-            window.WebBrowserDocumentComplete({"5", "petrov"});
+            window.followLink({"5", "petrov"});
         QCOMPARE(whileBuilding, Qt::WaitCursor);
         QCOMPARE(cursorNow(), Qt::ArrowCursor);
         QCOMPARE(dialogs.errors.size(), fails ? 1 : 0);
@@ -85,7 +85,7 @@ private slots:
     {
         QTemporaryDir dir;
         CursorNotingDialogs dialogs;
-        TForm1 window(dir.filePath("kerio.ini"), dir.filePath("zedezi.mdb"), &dialogs);
+        MainWindow window(dir.filePath("kerio.ini"), dir.filePath("zedezi.mdb"), &dialogs);
         QByteArray log;
         for (int i = 0; i < 2000; ++i)
             log += "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/a HTTP/1.1\" 200 5120 0\r\n";

@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QLabel>
@@ -31,7 +31,7 @@ private slots:
         QVERIFY(QDir::setCurrent(f.dir.filePath("work")));
         f.databasePath = database.replace("<dir>", f.dir.path());
         QVERIFY(QDir().mkpath(QFileInfo(f.dir.filePath(shown)).absolutePath()));
-        std::unique_ptr<TForm1> window = f.open();
+        std::unique_ptr<MainWindow> window = f.open();
         QDir::setCurrent(oldCurrent);
 
         const QString text = control<QLabel>(window.get(), "FilesInUse")->text();

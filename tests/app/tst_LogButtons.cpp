@@ -1,4 +1,5 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "app/WindowTexts.h"
 
 #include "settings/IniFile.h"
 #include "store/Database.h"
@@ -18,8 +19,7 @@ Q_DECLARE_METATYPE(zarvum::UserDialogs::Answer)
 
 namespace {
 
-const QString kLastRecord = QStringLiteral("Последняя запись в базу: ");
-const QString kResumeQuestion = QStringLiteral("Выполнить докачку соответственно выбранному типу?");
+using namespace zarvum::texts;
 
 // The controls of one log's group on the settings page.
 struct LogControls {
@@ -117,7 +117,7 @@ private slots:
         control<QLineEdit>(window.get(), c.path)->setText("typed by hand");
         f.dialogs.fileToChoose = chosen;
         control<QPushButton>(window.get(), c.choose)->click();
-        QCOMPARE(f.dialogs.fileDialogs.value(0), QStringLiteral("Выберите файл с объявлениями"));
+        QCOMPARE(f.dialogs.fileDialogs.value(0), kChooseLogTitle);
         QVERIFY(f.dialogs.fileDialogs.value(1).contains("*.log"));
         QCOMPARE(control<QLineEdit>(window.get(), c.path)->text(), field);
         QCOMPARE(ReadIniString(f.iniPath, "setup", c.pathKey), stored);
@@ -320,7 +320,7 @@ private slots:
 
         f.dialogs.answers = {answer};
         control<QPushButton>(window.get(), c.clear)->click();
-        QCOMPARE(f.dialogs.questions, QStringList{mail ? "Очистить загруженную базу данных Mail?" : "Очистить загруженную базу данных HTTP?"});
+        QCOMPARE(f.dialogs.questions, QStringList{clearQuestion(mail ? LogKind::Mail : LogKind::Web)});
         QCOMPARE(f.dialogs.errors, QStringList());
         QCOMPARE(rowsIn(db, c.table), answer ? 0 : 1);
         QCOMPARE(rowsIn(db, c.otherTable), 1);

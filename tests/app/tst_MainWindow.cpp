@@ -1,5 +1,7 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "app/WindowTexts.h"
 
+#include "common/ValueMessages.h"
 #include "app/PriceEdit.h"
 #include "settings/IniFile.h"
 #include "support/TestSupport.h"
@@ -35,7 +37,7 @@ QString captionOf(QWidget* w)
     return QStringLiteral("<no caption>");
 }
 
-const QString kLastRecord = QStringLiteral("Последняя запись в базу: ");
+using namespace zarvum::texts;
 
 } // namespace
 
@@ -214,7 +216,7 @@ private slots:
         auto* sections = control<QListWidget>(window.get(), "CheckDetal");
         QCOMPARE(sections->count(), 4);
         QCOMPARE(sections->item(0)->text(), QStringLiteral("User трафик"));
-        QCOMPARE(sections->item(3)->text(), QStringLiteral("Лидеры посещений"));
+        QCOMPARE(sections->item(3)->text(), kWebSections[3]);
     }
 
     void startUpReadsTheSettingsFile()
@@ -284,24 +286,27 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QDate>("shown");
-        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("refused");
         const QLocale ru(QLocale::Russian, QLocale::Russia);
         const QLocale us(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("short date") << ru << "15.02.2007" << QDate(2007, 2, 15) << QString();
-        QTest::newRow("short date elsewhere") << us << "2/15/2007" << QDate(2007, 2, 15) << QString();
-        QTest::newRow("day.month.year elsewhere") << us << "15.02.2007" << QDate(2007, 2, 15) << QString();
-        QTest::newRow("no such day") << ru << "31.02.2007" << QDate(2003, 1, 1) << "'31.02.2007' is not a valid date";
-        QTest::newRow("not a date") << ru << "вчера" << QDate(2003, 1, 1) << "'вчера' is not a valid date";
+        QTest::newRow("short date") << ru << "15.02.2007" << QDate(2007, 2, 15) << false;
+        QTest::newRow("short date elsewhere") << us << "2/15/2007" << QDate(2007, 2, 15) << false;
+        QTest::newRow("day.month.year elsewhere") << us << "15.02.2007" << QDate(2007, 2, 15) << false;
+        QTest::newRow("no such day") << ru << "31.02.2007" << QDate(2003, 1, 1) << true;
+        QTest::newRow("not a date") << ru << "вчера" << QDate(2003, 1, 1) << true;
     }
     void storedStartDate()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, stored);
         QFETCH(QDate, shown);
-        QFETCH(QString, error);
+        QFETCH(bool, refused);
         QLocale::setDefault(locale);
         WindowFixture f;
         WriteIniString(f.iniPath, "setup", "StartDate", stored);
+        // The message names the value, the key and the file.
+        const QString error =
+            refused ? notADateText(stored, QStringLiteral("Начало периода"), inSettingsFile(f.iniPath, QStringLiteral("StartDate"))) : QString();
         auto window = f.open();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         QCOMPARE(control<QDateEdit>(window.get(), "StartDate")->date(), shown);
@@ -377,6 +382,33 @@ private slots:
         QCOMPARE(ReadIniString(f.iniPath, "setup", "BlockSyte"), QStringLiteral("mail.ru;"));
     }
 
+    // The not-charged list is text of several lines; each line comes back
+    // after a restart, and the file still holds the first one where older
+    // versions look for it.
+    void siteListKeepsEveryLineAcrossARestart()
+    {
+        WindowFixture f;
+        {
+            auto window = f.open();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            control<QTabWidget>(window.get(), "PageControl1")->setCurrentIndex(1);
+            auto* list = control<QPlainTextEdit>(window.get(), "BlockSyte");
+            list->setFocus();
+            QTest::keyClicks(list, "mail.ru;");
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::keyClicks(list, "yandex.ru;");
+            QTest::keyClick(list, Qt::Key_Return);
+            QTest::keyClicks(list, "intranet;");
+            control<QLineEdit>(window.get(), "PatchHttp")->setFocus();
+            QVERIFY(window->close());
+        }
+        QCOMPARE(ReadIniString(f.iniPath, "setup", "BlockSyte"), QStringLiteral("mail.ru;"));
+        auto window = f.open();
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(control<QPlainTextEdit>(window.get(), "BlockSyte")->toPlainText(), QStringLiteral("mail.ru;\nyandex.ru;\nintranet;"));
+    }
+
     void refusedSettingsWriteIsShownAndKeepsTheWindowOpen()
     {
         WindowFixture f;
@@ -384,7 +416,7 @@ private slots:
         write(f.dir, "blocker", "x");
         f.iniPath = f.dir.filePath("blocker/kerio.ini");
         auto window = f.open();
-        const QString refused = QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(f.iniPath));
+        const QString refused = unwritableSettingsText(f.iniPath);
         // Storing the resume method failed; the start-up went on.
         QCOMPARE(f.dialogs.errors, QStringList{refused});
         QCOMPARE(window->history().count(), 1);

@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include "reports/Charts.h"
 #include "support/TestSupport.h"
@@ -76,7 +76,7 @@ private slots:
             window->grab().save(qEnvironmentVariable("ZARVUM_SCREENSHOT_DIR") + "/report-charts.png");
 
         // A detail page and back: the summary shows its charts again.
-        window->WebBrowserDocumentComplete({"5", "user1"});
+        window->followLink({"5", "user1"});
         control<QPushButton>(window.get(), "BackHist")->click();
         QVERIFY(inkedPixels(chartImage("chart-web-days.svg")) > 100);
 

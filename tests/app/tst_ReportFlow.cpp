@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include "support/TestSupport.h"
 #include "viewer/Link.h"
@@ -49,7 +49,7 @@ private slots:
 
         // The report links to each user's sites.
         QVERIFY(report.contains(makeHref("5", "Иван")));
-        window->WebBrowserDocumentComplete({"5", "Иван"});
+        window->followLink({"5", "Иван"});
         QCOMPARE(f.dialogs.errors, QStringList());
         QCOMPARE(window->history().count(), 2);
         QVERIFY(window->currentPage().contains("Посещаемые сайты"));

@@ -1,4 +1,5 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "app/WindowTexts.h"
 
 #include "app/PriceEdit.h"
 #include "common/Error.h"
@@ -121,7 +122,7 @@ private slots:
         for (const QString& move : script.split(' ', Qt::SkipEmptyParts)) {
             pages->setCurrentIndex(1); // every page move shows the results page
             if (move.startsWith('+'))
-                window->WebBrowserDocumentComplete(*parseHref(move.mid(1)));
+                window->followLink(*parseHref(move.mid(1)));
             else if (move == "<")
                 control<QPushButton>(window.get(), "BackHist")->click();
             else if (move == ">")
@@ -159,12 +160,12 @@ private slots:
             return pageFor(link);
         });
         window->setSummaryBuilder([](Database&, const ReportRequest&) -> QString { throw Error("'1 ,5 ' is not a valid floating point value"); });
-        window->WebBrowserDocumentComplete({"5", "good"});
+        window->followLink({"5", "good"});
         const QString before = window->currentPage();
         if (report)
             control<QPushButton>(window.get(), "CreateResult")->click();
         else
-            window->WebBrowserDocumentComplete({"5", "bad"});
+            window->followLink({"5", "bad"});
         QCOMPARE(f.dialogs.errors, QStringList{report ? "'1 ,5 ' is not a valid floating point value" : "'x' is not a valid integer value"});
         QCOMPARE(window->currentPage(), before);
         QCOMPARE(framedBodies(window->history()), QStringLiteral("H 5good"));
@@ -176,7 +177,7 @@ private slots:
         WindowFixture f;
         auto window = f.open();
         window->setDetailBuilder([](Database&, const ReportRequest&, const Link&) { return QString(); });
-        window->WebBrowserDocumentComplete({"1", "someone@example.com"});
+        window->followLink({"1", "someone@example.com"});
         QCOMPARE(window->history().count(), 2);
         QCOMPARE(window->currentPage(), framePage(QString()));
     }
@@ -207,7 +208,7 @@ private slots:
         control<QCheckBox>(window.get(), "CheckWereNo")->setChecked(true);
         control<QPlainTextEdit>(window.get(), "BlockSyte")->setPlainText("a.ru;\nb.ru;");
 
-        window->WebBrowserDocumentComplete({"41", "Jan/2007"});
+        window->followLink({"41", "Jan/2007"});
         QCOMPARE(followed, (Link{"41", "Jan/2007"}));
         QCOMPARE(seen.kind, LogKind::Mail);
         QCOMPARE(seen.start, QDate(2007, 1, 1));
@@ -260,7 +261,7 @@ private slots:
             followed << link;
             return QStringLiteral("detail");
         });
-        window->ShowReportPage(QStringLiteral("<a href=\"%1\">ссылка</a>").arg(makeHref(code, value)), 1);
+        window->showReportPage(QStringLiteral("<a href=\"%1\">ссылка</a>").arg(makeHref(code, value)), 1);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         auto* view = control<QTextBrowser>(window.get(), "WebBrowser");
@@ -303,7 +304,7 @@ private slots:
         WindowFixture f;
         auto window = f.open();
         const QString body = QStringLiteral("<Table border=1><tr align=center><td>petrov</td></tr></Table>");
-        window->ShowReportPage(body, 1);
+        window->showReportPage(body, 1);
         QCOMPARE(window->history().current(), framePage(body));
         auto* view = control<QTextBrowser>(window.get(), "WebBrowser");
         bool found = false;
@@ -329,10 +330,10 @@ private slots:
         auto window = f.open();
         const QString pdf = f.dir.filePath("page.pdf");
         window->setPrintToPdf(pdf);
-        window->ShowReportPage(QStringLiteral("<B style=\"color:red;font-size:18px;\">Отчет</B>"), 1);
+        window->showReportPage(QStringLiteral("<B style=\"color:red;font-size:18px;\">Отчет</B>"), 1);
         f.dialogs.answers = {answer};
         control<QPushButton>(window.get(), "ButtonPrint")->click();
-        QCOMPARE(f.dialogs.questions, QStringList{"Вывести данные на принтер по умолчанию ?"});
+        QCOMPARE(f.dialogs.questions, QStringList{texts::kPrintQuestion});
         QCOMPARE(f.dialogs.errors, QStringList());
         QCOMPARE(QFile::exists(pdf), answer);
         if (answer) {
@@ -355,7 +356,7 @@ private slots:
         for (int i = 0; i < rows; ++i)
             body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
         body += QStringLiteral("</Table>");
-        window->ShowReportPage(body, 1);
+        window->showReportPage(body, 1);
         QCOMPARE(window->history().current(), framePage(body));
         const QString shown = control<QTextBrowser>(window.get(), "WebBrowser")->toPlainText();
         QVERIFY(shown.contains("site0.example"));

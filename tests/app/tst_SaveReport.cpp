@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include "export/ReportExport.h"
 #include "support/TestSupport.h"
@@ -25,7 +25,7 @@ QString textOf(const QString& page)
     return t;
 }
 
-std::unique_ptr<TForm1> windowWithReport(WindowFixture& f)
+std::unique_ptr<MainWindow> windowWithReport(WindowFixture& f)
 {
     const QString log = writeFile(f.dir, "http.log",
                                   "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\r\n"

@@ -1,4 +1,6 @@
-#include "ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "support/WindowHelpers.h"
+#include "app/WindowTexts.h"
 
 #include "common/DayStamp.h"
 #include "settings/IniFile.h"
@@ -16,16 +18,6 @@ using namespace zarvum;
 using namespace zarvum::test;
 
 namespace {
-
-QStringList itemsOf(QListWidget* list, bool checkedOnly = false)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i) {
-        if (!checkedOnly || list->item(i)->checkState() == Qt::Checked)
-            items << list->item(i)->text();
-    }
-    return items;
-}
 
 QStringList storedMarks(const QString& iniPath, const QString& section)
 {
@@ -107,7 +99,7 @@ private slots:
         QCOMPARE(itemsOf(users), (QStringList{"Boss@x.ru", "boss@x.ru", "clerk@x.ru"}));
         QCOMPARE(itemsOf(users, true), itemsOf(users));
         QCOMPARE(itemsOf(control<QListWidget>(window.get(), "CheckDetal")),
-                 (QStringList{"Входящая почта", "Исходящая почта", "Исходящая по IP", "Сводные итоги"}));
+                 texts::kMailSections);
 
         // One day: only what happened that day.
         control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2007, 1, 12));
@@ -117,7 +109,7 @@ private slots:
         control<QRadioButton>(window.get(), "RadioHttp")->click();
         QCOMPARE(itemsOf(users), QStringList());
         QCOMPARE(itemsOf(control<QListWidget>(window.get(), "CheckDetal")),
-                 (QStringList{"User трафик", "IP трафик", "Сводные итоги", "Лидеры посещений"}));
+                 texts::kWebSections);
         QCOMPARE(f.dialogs.errors, QStringList());
     }
 
@@ -210,8 +202,7 @@ private slots:
             captions << action->text();
         }
         QCOMPARE(names, (QStringList{"N1", "N2", "N3", "N4", "N5", "N6", "N7", "N8", "N9", "N10", "N11", "N12"}));
-        QCOMPARE(captions, (QStringList{"январь", "февраль", "март", "апрель", "май", "июнь", "июль", "август", "сеньтябрь",
-                                        "октябрь", "ноябрь", "декабрь"}));
+        QCOMPARE(captions, texts::kMonthCaptions);
     }
 
     void monthMenuSetsTheWholeMonth_data()

@@ -1,3 +1,4 @@
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -10,26 +11,14 @@ using namespace zarvum;
 
 namespace {
 
-QString cliPath()
-{
-    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
-}
+using test::cliPath;
+using Run = test::ProgramRun;
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
+// zarvum-cli on the database and settings file of the test's folder.
 Run runCli(const QTemporaryDir& dir, QStringList args)
 {
     args << "--db" << dir.filePath("zedezi.mdb") << "--ini" << dir.filePath("kerio.ini");
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(cliPath(), args);
-    if (!p.waitForFinished(120000))
-        qFatal("zarvum-cli did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(cliPath(), args, dir.path());
 }
 
 const QByteArray kHttpLog =
@@ -248,6 +237,32 @@ private slots:
         QCOMPARE(plain.exitCode, 0);
         QVERIFY(plain.out.contains("http://intranet"));
         QCOMPARE(encoded.out, plain.out);
+    }
+
+    // The prices and the list of sites that are not charged come from the
+    // settings file the window writes, every line of the list included.
+    void reportTakesItsSettingsFromTheFile()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        QCOMPARE(runCli(dir, {"import", "http", log, "--no-resume"}).exitCode, 0);
+        const QStringList period = {"--from", "01.04.2006", "--to", "30.04.2006"};
+        const Run all = runCli(dir, QStringList{"report", "web", "--sections", "3"} + period);
+        QCOMPARE(all.exitCode, 0);
+        QVERIFY(all.out.contains("intranet") && all.out.contains("example.com"));
+
+        test::writeFile(dir, "kerio.ini", "[setup]\nCheckWereNo=1\nBlockSyte=http://intranet;\nBlockSyteLines=2\nBlockSyte2=http://example.com;\n");
+        const Run excluded = runCli(dir, QStringList{"report", "web", "--sections", "3"} + period);
+        QCOMPARE(excluded.exitCode, 0);
+        QVERIFY2(!excluded.out.contains("intranet") && !excluded.out.contains("example.com"), qPrintable(excluded.out));
+
+        test::writeFile(dir, "kerio.ini", "[setup]\nCenaInMb=1 ,5 \n");
+        const Run refused = runCli(dir, QStringList{"report", "web", "--sections", "0"} + period);
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(refused.out, QString());
+        QCOMPARE(refused.err, QStringLiteral("zarvum-cli: Цена входящего трафика «1 ,5 » в файле настроек «%1» (ключ CenaInMb) — не число. "
+                                             "Укажите цену в рублях, например 1,50.\n")
+                                  .arg(QDir::toNativeSeparators(dir.filePath("kerio.ini"))));
     }
 };
 

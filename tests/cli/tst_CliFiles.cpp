@@ -1,3 +1,4 @@
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -14,14 +15,10 @@ namespace {
 
 QString builtCli()
 {
-    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
+    return test::cliPath();
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = test::ProgramRun;
 
 // Runs a zarvum-cli with a home folder of its own and no XDG variables.
 Run runCli(const QString& program, const QString& home, const QString& workDir, const QStringList& args)
@@ -30,13 +27,7 @@ Run runCli(const QString& program, const QString& home, const QString& workDir, 
     env.remove(QStringLiteral("XDG_CONFIG_HOME"));
     env.remove(QStringLiteral("XDG_DATA_HOME"));
     env.insert(QStringLiteral("HOME"), home);
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(workDir);
-    p.start(program, args);
-    if (!p.waitForFinished(120000))
-        qFatal("zarvum-cli did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(program, args, workDir, env);
 }
 
 const QByteArray kHttpLog =

@@ -71,7 +71,7 @@ ImportSummary importLog(Database& db, const QString& iniPath, LogKind kind, cons
     o.path = path;
     o.resume = resume;
     o.method = ResumeMethod::Offset;
-    return runImport(db, iniPath, o);
+    return test::importWithSettings(db, iniPath, o);
 }
 
 qint64 count(Database& db, const QString& table)
@@ -445,7 +445,7 @@ private slots:
             QVERIFY(!doubles.next());
         }
         // «Очистить» empties the table and the next import takes the whole file.
-        clearLog(*f.db, f.iniPath, LogKind::Web);
+        test::clearLogWithSettings(*f.db, f.iniPath, LogKind::Web);
         QCOMPARE(count(*f.db, "http"), 0);
         const ImportSummary whole = importLog(*f.db, f.iniPath, LogKind::Web, path, true);
         QCOMPARE(whole.stored, first.stored + second.stored);
@@ -618,7 +618,7 @@ private slots:
         o.resume = false;
         bool terminated = false;
         try {
-            runImport(*f.db, f.iniPath, o, [&](qint64 read, qint64 total) {
+            test::importWithSettings(*f.db, f.iniPath, o, [&](qint64 read, qint64 total) {
                 if (!terminated && read > total / 2) {
                     ServerDatabase::adminExecute(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
                     terminated = true;
@@ -716,7 +716,7 @@ private slots:
             o.path = path;
             o.method = ResumeMethod(method);
             o.afterCommit = afterCommit;
-            return runImport(*f.db, f.iniPath, o);
+            return test::importWithSettings(*f.db, f.iniPath, o);
         };
         const auto write = [&](const QByteArray& bytes) { writeFile(f.dir, "server.log", bytes); };
 
@@ -764,7 +764,7 @@ private slots:
             o.kind = LogKind::Web;
             o.path = path;
             o.method = again;
-            QCOMPARE(runImport(*f.db, f.iniPath, o).stored, 0);
+            QCOMPARE(test::importWithSettings(*f.db, f.iniPath, o).stored, 0);
         }
         QCOMPARE(storedUsers(*f.db), expected);
     }
@@ -805,7 +805,7 @@ private slots:
             ImportOptions o;
             o.kind = LogKind::Web;
             o.path = path;
-            QCOMPARE(runImport(*f.db, f.iniPath, o).stored, before);
+            QCOMPARE(test::importWithSettings(*f.db, f.iniPath, o).stored, before);
         }
         writeFile(f.dir, "access.log", log);
         f.db.reset(); // the test holds no connection while the two run

@@ -1,5 +1,5 @@
 #include "EndToEnd.h"
-#include "app/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
 
 #include "app/PriceEdit.h"
 #include "settings/IniFile.h"
@@ -54,7 +54,7 @@ class TstCliMatchesWindow : public QObject {
 
     QTemporaryDir m_dir;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QString m_iniPath;
     QString m_cliDatabase;
     QDate m_start;
@@ -115,7 +115,7 @@ private slots:
         m_start = std::min(http.first, mail.first).addDays(-1);
         m_end = std::max(http.last, mail.last);
 
-        m_window = std::make_unique<TForm1>(m_iniPath, m_dir.filePath(QStringLiteral("window.mdb")), &m_dialogs);
+        m_window = std::make_unique<MainWindow>(m_iniPath, m_dir.filePath(QStringLiteral("window.mdb")), &m_dialogs);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         importThroughTheWindow("PatchHttp", "LoadHttp", httpLog);
@@ -148,7 +148,7 @@ private slots:
             QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton);
         }
         // What the window keeps only at close reaches the settings file now.
-        QVERIFY(m_window->FormClose());
+        QVERIFY(m_window->storeAtClose());
         QCOMPARE(ReadIniString(m_iniPath, "setup", "CheckWereNo"), QStringLiteral("1"));
         QCOMPARE(ReadIniString(m_iniPath, "setup", "BlockSyte"), excluded + QStringLiteral(";"));
         QCOMPARE(m_dialogs.errors, QStringList());

@@ -2,6 +2,7 @@
 // exported pages from file:// and the tests follow every link.
 
 #include "export/ReportExport.h"
+#include "support/ProgramRun.h"
 #include "support/TestSupport.h"
 #include "viewer/Link.h"
 
@@ -18,10 +19,7 @@ using namespace zarvum;
 
 namespace {
 
-QString cliPath()
-{
-    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
-}
+using test::cliPath;
 
 QString chromiumPath()
 {
@@ -60,23 +58,11 @@ QByteArray mailLog()
            "[04/Mar/2007 10:00:00] SMTP: from: <\xcf\xe5\xf2\xf0\xee\xe2@firm.ru>, to: <a/../b@y.ru>, size: 2097152, client-host: 10.0.0.2\n";
 }
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = test::ProgramRun;
 
 Run run(const QString& program, const QStringList& args, int timeoutMs = 120000)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, {}, QStringLiteral("timed out")};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return test::runProgram(program, args, QString(), QProcessEnvironment::systemEnvironment(), timeoutMs);
 }
 
 // The document as Chromium parsed it (charset applied, markup repaired).

@@ -1,6 +1,7 @@
 // zarvum-cli import killed with SIGKILL at any moment, then resumed: every
 // line of the log is stored exactly once, for both logs and both methods.
 #include "store/Database.h"
+#include "support/ProgramRun.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -17,10 +18,7 @@ using namespace zarvum;
 
 namespace {
 
-QString cliPath()
-{
-    return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
-}
+using test::cliPath;
 
 // n lines, each with its own user (sender), three lines a second, so that
 // kills land inside seconds with several lines.

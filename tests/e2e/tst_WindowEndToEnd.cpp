@@ -1,5 +1,6 @@
 #include "EndToEnd.h"
-#include "app/ScriptedDialogs.h"
+#include "support/ScriptedDialogs.h"
+#include "app/WindowTexts.h"
 
 #include "app/PriceEdit.h"
 #include "reports/Reports.h"
@@ -29,19 +30,7 @@ using namespace zarvum::test;
 
 namespace {
 
-const QString kLastRecord = QStringLiteral("Последняя запись в базу: ");
-const QString kResumeQuestion = QStringLiteral("Выполнить докачку соответственно выбранному типу?");
-const QString kPrintQuestion = QStringLiteral("Вывести данные на принтер по умолчанию ?");
-
-QStringList itemTexts(const QListWidget* list, bool checkedOnly = false)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i) {
-        if (!checkedOnly || list->item(i)->checkState() == Qt::Checked)
-            texts << list->item(i)->text();
-    }
-    return texts;
-}
+using namespace zarvum::texts;
 
 QStringList column(Database& db, const QString& sql)
 {
@@ -65,7 +54,7 @@ class TstWindowEndToEnd : public QObject {
 
     QTemporaryDir m_dir;
     ScriptedDialogs m_dialogs;
-    std::unique_ptr<TForm1> m_window;
+    std::unique_ptr<MainWindow> m_window;
     QString m_iniPath;
     QString m_httpLog;
     QString m_mailLog;
@@ -133,7 +122,7 @@ private slots:
         const QString databasePath = m_dir.filePath(QStringLiteral("zedezi.mdb"));
         QVERIFY(!QFileInfo::exists(m_iniPath));
         QVERIFY(!QFileInfo::exists(databasePath));
-        m_window = std::make_unique<TForm1>(m_iniPath, databasePath, &m_dialogs);
+        m_window = std::make_unique<MainWindow>(m_iniPath, databasePath, &m_dialogs);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // Keyboard focus moves between the window's fields only while it is
@@ -253,8 +242,8 @@ private slots:
         auto* users = find<QListWidget>("CheckUsers");
         const QStringList everyone = column(m_window->database(), QStringLiteral("SELECT DISTINCT Users AS v FROM http"));
         QVERIFY(!everyone.isEmpty());
-        QCOMPARE(itemTexts(users), everyone);
-        QCOMPARE(itemTexts(users, true), everyone);
+        QCOMPARE(itemsOf(users), everyone);
+        QCOMPARE(itemsOf(users, true), everyone);
 
         QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton);
         for (const char* key : {"0", "1", "2", "3"})
@@ -359,12 +348,12 @@ private slots:
         auto* users = find<QListWidget>("CheckUsers");
         QStringList mailboxes = column(m_window->database(), QStringLiteral("SELECT DISTINCT ToMail AS v FROM mail WHERE tip=1 UNION SELECT DISTINCT FromMail AS v FROM mail WHERE tip=2"));
         QVERIFY(!mailboxes.isEmpty());
-        QCOMPARE(itemTexts(users), mailboxes);
+        QCOMPARE(itemsOf(users), mailboxes);
         // A mailbox wider than the list is read whole from its tip.
         for (int i = 0; i < users->count(); ++i)
             QCOMPARE(users->item(i)->toolTip(), users->item(i)->text());
-        QCOMPARE(itemTexts(find<QListWidget>("CheckDetal")),
-                 (QStringList{"Входящая почта", "Исходящая почта", "Исходящая по IP", "Сводные итоги"}));
+        QCOMPARE(itemsOf(find<QListWidget>("CheckDetal")),
+                 kMailSections);
         QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton);
         for (const char* key : {"0", "1", "2", "3"}) {
             QCOMPARE(ini(QStringLiteral("CheckDetalMail"), key), QStringLiteral("1"));
@@ -452,7 +441,7 @@ private slots:
 
         // The next start shows what was kept; the end of the period is today
         // again.
-        m_window = std::make_unique<TForm1>(m_iniPath, m_dir.filePath(QStringLiteral("zedezi.mdb")), &m_dialogs);
+        m_window = std::make_unique<MainWindow>(m_iniPath, m_dir.filePath(QStringLiteral("zedezi.mdb")), &m_dialogs);
         QCOMPARE(find<QDateEdit>("StartDate")->date(), m_start);
         QCOMPARE(find<QDateEdit>("EndDate")->date(), QDate::currentDate());
         QCOMPARE(find<PriceEdit>("CenaInMb")->priceText(), QStringLiteral(" 1,50"));

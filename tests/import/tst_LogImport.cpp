@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/SafeFile.h"
+#include "common/ValueMessages.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
@@ -84,7 +85,7 @@ struct Fixture {
         o.resume = resume;
         o.again = !resume;
         o.afterCommit = afterCommit;
-        return runImport(db, iniPath, o, progress);
+        return test::importWithSettings(db, iniPath, o, progress);
     }
 
     qint64 ledgerRows(LogKind kind)
@@ -420,7 +421,7 @@ private slots:
         o.kind = LogKind::Web;
         o.path = f.logPath;
         o.resume = false;
-        QVERIFY_THROWS_EXCEPTION(Error, runImport(f.db, f.iniPath, o));
+        QVERIFY_THROWS_EXCEPTION(Error, test::importWithSettings(f.db, f.iniPath, o));
         QCOMPARE(f.stored(LogKind::Web), users({1, 2, 3}));
 
         // Confirmed: a second copy. A later Yes continues after what was read.
@@ -466,7 +467,7 @@ private slots:
         setSafeWriteFaultForTesting([](const QString&) { return QStringLiteral("No space left on device"); });
         const ImportSummary s = f.import(kind, method, true);
         setSafeWriteFaultForTesting({});
-        QVERIFY2(s.settingsError.contains(QStringLiteral("Unable to write to")), qPrintable(s.settingsError));
+        QVERIFY2(s.settingsError.contains(unwritableSettingsText(f.iniPath)), qPrintable(s.settingsError));
         QCOMPARE(test::readFile(f.iniPath), iniBefore);
         QCOMPARE(QDir(f.dir.path()).entryList({"kerio.ini*"}, QDir::Files), QStringList{"kerio.ini"});
 
@@ -770,6 +771,53 @@ private slots:
                                     "2|\"x>, To: <ceo@office.ru>, Size: 9\"@evil.ru|c@q.ru|1|"}));
     }
 
+    // The import itself knows no settings file: it takes the mirror in and
+    // hands the new one back, with the same values the window stores.
+    void resumeStateGoesInAndComesBack_data()
+    {
+        QTest::addColumn<LogKind>("kind");
+        QTest::newRow("http") << LogKind::Web;
+        QTest::newRow("mail") << LogKind::Mail;
+    }
+    void resumeStateGoesInAndComesBack()
+    {
+        QFETCH(LogKind, kind);
+        Fixture f;
+        const QByteArray log = lines(kind, 1, 3);
+        f.writeLog(log);
+        ImportOptions o;
+        o.kind = kind;
+        o.path = f.logPath;
+        o.stored.logPath = QStringLiteral("/where/the/window/points");
+        QList<ResumeState> handed;
+        o.storeResumeState = [&handed](const ResumeState& state) { handed.append(state); };
+        const ImportSummary first = runImport(f.db, o);
+        QVERIFY(first.resumeState.has_value());
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed[0].offset, QString::number(log.size()));
+        QCOMPARE(handed[0].position, QString::number(log.size() / 128));
+        QCOMPARE(handed[0].time, stampOf(kind, 3));
+        QCOMPARE(handed[0].logPath, o.stored.logPath);
+        QCOMPARE(first.resumeState->offset, handed[0].offset);
+        QVERIFY(!QFile::exists(f.iniPath));
+
+        // Nothing new: nothing handed over, the last time comes from what went in.
+        o.stored = handed[0];
+        const ImportSummary second = runImport(f.db, o);
+        QCOMPARE(second.stored, 0);
+        QVERIFY(!second.resumeState.has_value());
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(second.endTime, stampOf(kind, 3));
+
+        // A store that fails keeps the rows and says so.
+        f.writeLog(lines(kind, 1, 4));
+        o.storeResumeState = [](const ResumeState&) { throw Error(QStringLiteral("диск полон")); };
+        const ImportSummary third = runImport(f.db, o);
+        QCOMPARE(third.stored, 1);
+        QCOMPARE(third.settingsError, QStringLiteral("Строки сохранены в базе, но файл настроек не записан: диск полон"));
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4}));
+    }
+
     void clearLogResetsOneLog()
     {
         Fixture f;
@@ -780,7 +828,7 @@ private slots:
         const QString mailOffset = f.key("EndMailOffset");
         QVERIFY(!mailOffset.isEmpty());
 
-        clearLog(f.db, f.iniPath, LogKind::Web);
+        test::clearLogWithSettings(f.db, f.iniPath, LogKind::Web);
         QVERIFY(f.stored(LogKind::Web).isEmpty());
         QCOMPARE(f.ledgerRows(LogKind::Web), qint64(0));
         QCOMPARE(f.ledgerRows(LogKind::Mail), qint64(1));

@@ -56,7 +56,7 @@ struct ImportedLog {
         o.kind = LogKind::Mail;
         o.path = test::writeFile(dir, "mail.log", log);
         o.resume = false;
-        summary = runImport(db, dir.filePath("kerio.ini"), o);
+        summary = test::importWithSettings(db, dir.filePath("kerio.ini"), o);
     }
 
     ReportRequest request()

@@ -154,7 +154,7 @@ private slots:
         if (valid) {
             QCOMPARE(parsePrice(text), expected);
         } else {
-            QCOMPARE(errorOf([&] { parsePrice(text); }), QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            QCOMPARE(errorOf([&] { parsePrice(text); }), QStringLiteral("Цена «%1» — не число. Укажите цену в рублях, например 1,50.").arg(text));
         }
     }
 
@@ -177,7 +177,10 @@ private slots:
         if (valid)
             QCOMPARE(parseSize(text), expected);
         else
-            QCOMPARE(errorOf([&] { parseSize(text); }), QStringLiteral("'%1' is not a valid integer value").arg(text));
+            QCOMPARE(errorOf([&] { parseSize(text); }),
+                     QStringLiteral("Размер «%1» в базе данных — не целое число. Загрузите журнал заново после очистки или исправьте "
+                                    "значение в базе данных.")
+                         .arg(text));
     }
 
     void totals_data()

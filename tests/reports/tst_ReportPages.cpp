@@ -513,23 +513,31 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("priceIn");
         QTest::addColumn<QString>("priceOut");
+        QTest::addColumn<QString>("pricesFile");
         QTest::addColumn<QString>("message");
+        // The window's fields, or the settings file zarvum-cli read them from.
         QTest::newRow("web") << int(LogKind::Web) << "1 ,5 "
-                             << " 1,00"
-                             << "'1 ,5 ' is not a valid floating point value";
+                             << " 1,00" << QString()
+                             << "Цена входящего трафика «1 ,5 » на странице «Настройки» — не число. Укажите цену в рублях, например 1,50.";
         QTest::newRow("mail outgoing") << int(LogKind::Mail) << " 1,00"
-                                       << "x"
-                                       << "'x' is not a valid floating point value";
+                                       << "x" << QString()
+                                       << "Цена исходящего трафика «x» на странице «Настройки» — не число. Укажите цену в рублях, например 1,50.";
+        QTest::newRow("from the settings file") << int(LogKind::Web) << "1 ,5 "
+                                                << " 1,00" << "/srv/kerio.ini"
+                                                << "Цена входящего трафика «1 ,5 » в файле настроек «/srv/kerio.ini» (ключ CenaInMb) — не число. "
+                                                   "Укажите цену в рублях, например 1,50.";
     }
     void unreadablePriceStopsThePage()
     {
         QFETCH(int, kind);
         QFETCH(QString, priceIn);
         QFETCH(QString, priceOut);
+        QFETCH(QString, pricesFile);
         QFETCH(QString, message);
         ReportRequest r = LogKind(kind) == LogKind::Web ? webRequest() : mailRequest();
         r.priceIn = priceIn;
         r.priceOut = priceOut;
+        r.pricesFile = pricesFile;
         try {
             buildSummaryBody(*m_db, r);
             QFAIL("no error");

@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "common/SafeFile.h"
+#include "common/ValueMessages.h"
 #include "settings/DatabaseLocation.h"
 #include "settings/IniFile.h"
 #include "support/TestSupport.h"
@@ -164,7 +165,9 @@ private slots:
             WriteIniString(path, "setup", "StartDate", "02.02.2004");
             QFAIL("the write was not refused");
         } catch (const Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(e.message(), QStringLiteral("Не удалось записать файл настроек «%1». Проверьте, что папка доступна для записи и на "
+                                                 "диске есть место; прежний файл не изменён.")
+                                      .arg(QDir::toNativeSeparators(path)));
         }
         QCOMPARE(test::readFile(iniPath), before);
     }
@@ -181,7 +184,7 @@ private slots:
             QFAIL("the write did not fail");
         } catch (const Error& e) {
             setSafeWriteFaultForTesting({});
-            QCOMPARE(e.message(), QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(iniPath)));
+            QCOMPARE(e.message(), unwritableSettingsText(iniPath));
         }
         QCOMPARE(test::readFile(iniPath), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kerio.ini"}); // no temporary file left

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "common/DayStamp.h"
+#include "settings/Settings.h"
 #include "store/Database.h"
 
 #include <QAtomicInteger>
@@ -14,6 +15,20 @@
 #include <QTest>
 
 namespace zarvum::test {
+
+ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options, const ImportProgress& progress)
+{
+    Settings settings(iniPath);
+    options.stored = settings.resumeState(options.kind);
+    options.storeResumeState = [&settings, kind = options.kind](const ResumeState& state) { settings.setResumeState(kind, state); };
+    return runImport(db, options, progress);
+}
+
+void clearLogWithSettings(Database& db, const QString& iniPath, LogKind kind)
+{
+    clearLog(db, kind);
+    Settings(iniPath).setResumeState(kind, ResumeState::cleared());
+}
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {

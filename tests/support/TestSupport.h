@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/LogKind.h"
+#include "import/LogImport.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -15,6 +18,12 @@ namespace zarvum::test {
 // Writes bytes to dir/name (creating folders) and returns the full path.
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
+
+// An import as the window and zarvum-cli run it: the resume mirror is read
+// from the settings file iniPath and the new one written back to it.
+ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options, const ImportProgress& progress = {});
+// A clear as the window runs it: the table and ledger, then the mirror's keys.
+void clearLogWithSettings(Database& db, const QString& iniPath, LogKind kind);
 
 // Rows of the http table whose values group and sort in each engine's own
 // way: NULL next to the empty text, letter case, Cyrillic, equal sums, dates

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TForm1.h"
+#include "app/MainWindow.h"
 #include "app/UserDialogs.h"
 
 #include <QAction>
@@ -74,7 +74,7 @@ struct WindowFixture {
     QString iniPath = dir.filePath("kerio.ini");
     QString databasePath = dir.filePath("zedezi.mdb");
 
-    std::unique_ptr<TForm1> open() { return std::make_unique<TForm1>(iniPath, databasePath, &dialogs); }
+    std::unique_ptr<MainWindow> open() { return std::make_unique<MainWindow>(iniPath, databasePath, &dialogs); }
 };
 
 template <class T>

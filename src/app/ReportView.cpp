@@ -1,0 +1,50 @@
+#include "app/ReportView.h"
+
+#include "app/WindowParts.h"
+#include "viewer/ViewMarkup.h"
+
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace zarvum {
+
+ReportView::ReportView(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TabSheet1"));
+    auto* viewLayout = new QVBoxLayout(this);
+    viewLayout->setContentsMargins(2, 2, 2, 2);
+    WebBrowser = named(new QTextBrowser, QStringLiteral("WebBrowser"));
+    WebBrowser->setOpenLinks(false);
+    WebBrowser->setOpenExternalLinks(false);
+    // The page's own style sheet asks for blue links without underline; the
+    // view's default says so too, for the links that style does not reach.
+    WebBrowser->document()->setDefaultStyleSheet(QStringLiteral("a { color: blue; text-decoration: none; }"));
+    QPalette white = WebBrowser->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Text, Qt::black);
+    WebBrowser->setPalette(white);
+    viewLayout->addWidget(WebBrowser);
+
+    connect(WebBrowser, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (const std::optional<Link> link = parseHref(url.toString(QUrl::FullyEncoded)))
+            emit linkFollowed(*link);
+    });
+    connect(WebBrowser, &QTextBrowser::highlighted, this, [this](const QUrl& url) { emit linkHovered(url.toString(QUrl::FullyEncoded)); });
+}
+
+void ReportView::showPage(const QString& page)
+{
+    const BusyCursor busy;
+    m_shownPage = page;
+    for (auto it = m_chartImages.cbegin(); it != m_chartImages.cend(); ++it)
+        WebBrowser->document()->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+    WebBrowser->setHtml(markupForView(page));
+    // Laid out now, under the wait cursor, rather than at the next paint.
+    WebBrowser->document()->size();
+}
+
+} // namespace zarvum

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "viewer/Link.h"
+
+#include <QHash>
+#include <QImage>
+#include <QWidget>
+
+class QTextBrowser;
+
+namespace zarvum {
+
+// The page «Результаты анализа»: the view of a report page and what it
+// shows. A followed link and the link under the pointer are handed on as
+// signals; the view never navigates by itself.
+class ReportView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportView(QWidget* parent = nullptr);
+
+    // Shows a whole page (as the history keeps it) under the wait cursor.
+    void showPage(const QString& page);
+    // The page text the view shows.
+    QString currentPage() const { return m_shownPage; }
+    // The chart images the pages of the summary last built refer to, by name.
+    void setChartImages(QHash<QString, QImage> images) { m_chartImages = std::move(images); }
+    QTextBrowser* browser() const { return WebBrowser; }
+
+signals:
+    void linkFollowed(const zarvum::Link& link);
+    // The address under the pointer, empty when it leaves a link.
+    void linkHovered(const QString& href);
+
+private:
+    QString m_shownPage;
+    QHash<QString, QImage> m_chartImages;
+    QTextBrowser* WebBrowser = nullptr;
+};
+
+} // namespace zarvum
