@@ -10,7 +10,7 @@
 #include "settings/IniFile.h"
 #include "settings/ProgramFiles.h"
 #include "store/Database.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 #include "viewer/PageFrame.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
 #include "store/Database.h"
-#include "viewer/Html.h"
+#include "common/Html.h"
 
 #include <QHash>
 

@@ -1,7 +1,7 @@
 #include "reports/HtmlTable.h"
 
-#include "viewer/Html.h"
-#include "viewer/Link.h"
+#include "common/Html.h"
+#include "reports/Link.h"
 
 namespace zarvum {
 

@@ -6,7 +6,7 @@
 #include "reports/SqlFilter.h"
 #include "reports/WebSummaryScan.h"
 #include "store/Database.h"
-#include "viewer/Html.h"
+#include "common/Html.h"
 
 #include <algorithm>
 #include <set>

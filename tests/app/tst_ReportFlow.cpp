@@ -1,7 +1,7 @@
 #include "ScriptedDialogs.h"
 
 #include "support/TestSupport.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -3,7 +3,7 @@
 // Helpers of the end-to-end tests: where the sample logs are, what they
 // cover, and a user's way of following a link in the report view.
 
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QDate>
 #include <QDir>
