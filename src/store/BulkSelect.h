@@ -12,6 +12,7 @@ struct pg_result;
 namespace zarvum {
 
 class Database;
+enum class EngineFailure;
 
 // One SELECT read forward on the native handle of the connection: the fast
 // path of reports that pass over millions of rows, where QSqlQuery's copy of
@@ -56,10 +57,12 @@ public:
     Value value(int column) const;
 
 private:
-    [[noreturn]] void fail(const char* what) const;
+    [[noreturn]] void fail(EngineFailure failure) const;
 
     static constexpr qint64 kMapSize = qint64(1) << 31;
 
+    void prepare(const QString& sql, const QVariantList& binds);
+    void restoreMapSize();
     void openCursor(const QString& sql, const QVariantList& binds);
     // Runs a statement of the cursor's own; false with the message on failure.
     bool run(const QByteArray& statement, QString* message = nullptr);
