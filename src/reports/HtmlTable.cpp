@@ -5,11 +5,6 @@
 
 namespace zarvum {
 
-void HtmlTable::heading(const QString& title)
-{
-    m_out += QLatin1String("<B style=\"color:#4488dd;\">") + title + QLatin1String("</B>");
-}
-
 void HtmlTable::open(const QList<Header>& headers)
 {
     m_out += QLatin1String("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\">");
