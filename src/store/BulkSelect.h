@@ -61,8 +61,6 @@ private:
 
     static constexpr qint64 kMapSize = qint64(1) << 31;
 
-    void prepare(const QString& sql, const QVariantList& binds);
-    void restoreMapSize();
     void openCursor(const QString& sql, const QVariantList& binds);
     // Runs a statement of the cursor's own; false with the message on failure.
     bool run(const QByteArray& statement, QString* message = nullptr);
@@ -78,7 +76,6 @@ private:
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     QString m_fileName;
-    qint64 m_previousMapSize = -1;
 };
 
 } // namespace zarvum
