@@ -111,9 +111,9 @@ public:
 
 // Lines of the WinRoute HTTP log:
 //   192.168.0.15 - ivanov [18/Apr/2006:12:34:56 +0400] "GET http://news1.ru/a/b.html HTTP/1.1" 200 5120 +4
-class HttpLogGenerator {
+class WebLogGenerator {
 public:
-    HttpLogGenerator(qint64 lines, const GeneratorOptions& options = {})
+    WebLogGenerator(qint64 lines, const GeneratorOptions& options = {})
         : m_random(options.seed), m_office(m_random, options), m_time(options.start),
           m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(lines, 1))))
     {

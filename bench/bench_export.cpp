@@ -77,7 +77,7 @@ int main(int argc, char** argv)
         options.start = QDateTime(QDate(2007, 3, 1), QTime(0, 0), Qt::UTC);
         const QString logPath = dir + QStringLiteral("/bench_export.log");
         QString error;
-        if (!writeGeneratedLog<HttpLogGenerator>(logPath, lines, options, &error))
+        if (!writeGeneratedLog<WebLogGenerator>(logPath, lines, options, &error))
             qFatal("cannot write %s: %s", qPrintable(logPath), qPrintable(error));
         QElapsedTimer timer;
         timer.start();

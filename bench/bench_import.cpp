@@ -121,23 +121,28 @@ int main(int argc, char** argv)
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
     QDir().mkpath(dir);
     const QString logPath = dir + "/bench-http.log";
-    if (!writeGeneratedLog<HttpLogGenerator>(logPath, lines, {}))
+    if (!writeGeneratedLog<WebLogGenerator>(logPath, lines, {}))
         qFatal("cannot write %s", qPrintable(logPath));
     const qint64 fileBytes = QFileInfo(logPath).size();
     std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines), double(fileBytes) / 1048576.0);
 
     // The reference loader, on a database made by the program itself so that
-    // both write into the same schema (and the same indexes, if any).
+    // both write into the same schema (and the same indexes, if any), through
+    // a plain connection of its own: the program's handle is not for outside
+    // store/.
     double bareRate = 0;
     {
         const QString dbPath = dir + "/bare.mdb";
         QFile::remove(dbPath);
-        Database db(dbPath);
-        db.ensureOpen();
+        Database(dbPath).ensureOpen();
+        sqlite3* handle = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            qFatal("cannot open %s", qPrintable(dbPath));
         QElapsedTimer timer;
         timer.start();
-        const qint64 rows = bareLoad(db.nativeHandle(), logPath);
+        const qint64 rows = bareLoad(handle, logPath);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        sqlite3_close(handle);
         bareRate = double(rows) / seconds;
         std::printf("bare loader: %lld rows in %.2f s = %.0f lines/s\n", static_cast<long long>(rows), seconds, bareRate);
     }

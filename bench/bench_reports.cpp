@@ -163,7 +163,7 @@ double summary(Database& db, const char* name, QDate start, QDate end, bool with
     ReportRequest r;
     const double list = seconds([&] { r = request(db, start, end); });
     QString body;
-    const double s = seconds([&] { body = buildSummaryBody(db, r, WebSummaryPlan::OnePass); });
+    const double s = seconds([&] { body = buildSummaryBodyWith(db, r, WebSummaryPlan::OnePass); });
     const double plain = plainScan(db, start, end);
     std::printf("%-34s user list %6.3f s   four sections %6.3f s   (%lld characters)\n", name, list, s, static_cast<long long>(body.size()));
     std::printf("%-34s plain count(*), sum(Sizes) %6.3f s   summary / plain scan %5.2f (target <= 4)\n", "", plain, s / plain);
@@ -171,7 +171,7 @@ double summary(Database& db, const char* name, QDate start, QDate end, bool with
     std::printf("%-34s the five columns of the pass, read and dropped %6.3f s (%5.2f plain scans)\n", "", five, five / plain);
     if (withStatements) {
         QString plain;
-        const double p = seconds([&] { plain = buildSummaryBody(db, r, WebSummaryPlan::Statements); }, 1);
+        const double p = seconds([&] { plain = buildSummaryBodyWith(db, r, WebSummaryPlan::Statements); }, 1);
         std::printf("%-34s one statement per section %6.3f s, same page: %s\n", "", p, plain == body ? "yes" : "NO");
     }
     return s;
@@ -235,7 +235,7 @@ int distinctSites(const QString& dir)
     HeapPeak heap;
     QElapsedTimer t;
     t.start();
-    QString body = buildSummaryBody(*db, r, WebSummaryPlan::OnePass);
+    QString body = buildSummaryBodyWith(*db, r, WebSummaryPlan::OnePass);
     const double s = t.nsecsElapsed() / 1e9;
     const long heapPeak = heap.stop();
     const long after = peakKilobytes();

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
     QDir().mkpath(dir);
     const QString logPath = dir + "/bench-http.log";
-    if (!writeGeneratedLog<HttpLogGenerator>(logPath, lines, {}))
+    if (!writeGeneratedLog<WebLogGenerator>(logPath, lines, {}))
         qFatal("cannot write %s", qPrintable(logPath));
     std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines), double(QFileInfo(logPath).size()) / 1048576.0);
 
@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     r.siteListActive = false;
     const double allSitesSeconds = bestOfThree([&] { buildSummaryBody(db, r); });
     std::printf("web summary, no site excluded: %.3f s, ratio to the scan %.2f\n", allSitesSeconds, allSitesSeconds / scanSeconds);
-    const double statementsSeconds = bestOfThree([&] { buildSummaryBody(db, r, WebSummaryPlan::Statements); });
+    const double statementsSeconds = bestOfThree([&] { buildSummaryBodyWith(db, r, WebSummaryPlan::Statements); });
     std::printf("web summary, one statement per section: %.3f s, ratio to the scan %.2f\n", statementsSeconds, statementsSeconds / scanSeconds);
 
     admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));

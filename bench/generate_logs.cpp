@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY] [--mail-form positional|recv]\n");
         return 2;
     }
-    if (!http.isEmpty() && !writeLog<HttpLogGenerator>(http, lines, options))
+    if (!http.isEmpty() && !writeLog<WebLogGenerator>(http, lines, options))
         return 1;
     if (!mail.isEmpty() && !writeLog<MailLogGenerator>(mail, lines, options))
         return 1;

@@ -5,7 +5,7 @@
 #include "common/DayStamp.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 #include "viewer/PageFrame.h"
 #include "viewer/ViewMarkup.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/LogKind.h"
 #include "reports/ReportRequest.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 #include "viewer/PageHistory.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QHash>
 #include <QImage>

@@ -5,13 +5,14 @@
 #include "export/ReportExport.h"
 #include "import/LogImport.h"
 #include "reports/Charts.h"
+#include "reports/DetailPage.h"
+#include "reports/Link.h"
 #include "reports/Reports.h"
 #include "reports/SettingsRequest.h"
 #include "settings/DatabaseLocation.h"
 #include "settings/ProgramFiles.h"
 #include "settings/Settings.h"
 #include "store/Database.h"
-#include "viewer/Link.h"
 #include "viewer/PageFrame.h"
 
 #include <QCoreApplication>
@@ -377,11 +378,11 @@ int runPage(const Options& o)
         throw UsageError{QStringLiteral("нужно: page web|mail HREF --from ДД.ММ.ГГГГ --to ДД.ММ.ГГГГ")};
     const LogKind kind = logKind(o.positional[1], QStringLiteral("web"));
     const std::optional<Link> link = parseHref(o.positional[2]);
-    static const QStringList webCodes = {"5", "6", "7", "8"};
-    static const QStringList mailCodes = {"1", "2", "3", "41", "42"};
-    if (!link || !(webCodes.contains(link->code) || mailCodes.contains(link->code)))
-        throw UsageError{QStringLiteral("неизвестный код ссылки в «%1»: известны 1, 2, 3, 41, 42 (почта) и 5, 6, 7, 8 (web)").arg(o.positional[2])};
-    if ((kind == LogKind::Web) != webCodes.contains(link->code))
+    const std::optional<DetailPage> page = link ? detailPageOf(link->code) : std::nullopt;
+    if (!page)
+        throw UsageError{QStringLiteral("неизвестный код ссылки в «%1»: известны %2 (почта) и %3 (web)")
+                             .arg(o.positional[2], linkCodesOf(LogKind::Mail).join(", "), linkCodesOf(LogKind::Web).join(", "))};
+    if (kind != logOf(*page))
         throw UsageError{QStringLiteral("ссылка «%1» относится к отчёту %2").arg(o.positional[2], kind == LogKind::Web ? QStringLiteral("mail") : QStringLiteral("web"))};
     ReportRequest r = requestFromSettings(Settings(iniPath(o)), kind, parseDate(o, "--from"), parseDate(o, "--to"));
     // The charts sit on the summary only.

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "reports/Charts.h"
+#include "reports/DetailPage.h"
 #include "reports/Reports.h"
 #include "viewer/PageFrame.h"
 
@@ -35,9 +36,8 @@ struct Cancelled {};
 
 bool codeBelongsTo(const QString& code, LogKind kind)
 {
-    static const QStringList web = {"5", "6", "7", "8"};
-    static const QStringList mail = {"1", "2", "3", "41", "42"};
-    return (kind == LogKind::Web ? web : mail).contains(code);
+    const std::optional<DetailPage> page = detailPageOf(code);
+    return page && logOf(*page) == kind;
 }
 
 bool isPlainValue(const QString& value)

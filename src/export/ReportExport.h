@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/ReportRequest.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "common/DayStamp.h"
 #include "common/Error.h"
 #include "common/TextCodec.h"
-#include "import/HttpLine.h"
+#include "import/WebLine.h"
 #include "import/LineReader.h"
 #include "import/MailLine.h"
 #include "store/BulkInsert.h"
@@ -124,14 +124,14 @@ protected:
     FieldEncoder m_encoder;
 };
 
-class HttpGrammar : public RecordGrammar<HttpRecord, parseHttpLine> {
+class WebGrammar : public RecordGrammar<WebRecord, parseWebLine> {
 public:
     QString insertStatement() const override
     {
         return QStringLiteral("INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)");
     }
     QString tableName() const override { return QStringLiteral("http"); }
-    bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return httpLineDateTime(line, text, when); }
+    bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return webLineDateTime(line, text, when); }
 
 protected:
     void bindRecord(BulkInsert& insert) override
@@ -204,7 +204,7 @@ private:
 std::unique_ptr<Grammar> grammarFor(LogKind kind)
 {
     if (kind == LogKind::Web)
-        return std::make_unique<HttpGrammar>();
+        return std::make_unique<WebGrammar>();
     return std::make_unique<MailGrammar>();
 }
 

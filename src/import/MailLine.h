@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/HttpLine.h"
+#include "import/WebLine.h"
 #include "import/LineFields.h"
 
 #include <QByteArrayView>

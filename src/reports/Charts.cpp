@@ -1,10 +1,12 @@
 #include "reports/Charts.h"
 
+#include "common/Direction.h"
+#include "common/Html.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
 #include "store/Database.h"
-#include "viewer/Html.h"
+#include "store/Schema.h"
 
 #include <QHash>
 
@@ -59,7 +61,7 @@ QHash<QString, WideSum> sumsPerDay(Database& db, const QString& column, bool siz
                           filter.binds);
     RowSetRows rows(rs);
     while (rows.next())
-        sums[rows.text(QStringLiteral("Datka"))] += sizes ? rows.size(QStringLiteral("total")) : rows.number(QStringLiteral("total"));
+        sums[rows.text(schema::Datka)] += sizes ? rows.size(QStringLiteral("total")) : rows.number(QStringLiteral("total"));
     return sums;
 }
 
@@ -82,8 +84,8 @@ QList<Chart> summaryCharts(Database& db, const ReportRequest& r)
     const SqlFilter period = periodFilter(r.start, r.end);
     QList<Chart> charts;
     if (r.kind == LogKind::Web) {
-        const SqlFilter filter = period && userFilter(QStringLiteral("Users"), r.users) && siteExclusion(r);
-        const QHash<QString, WideSum> perDay = sumsPerDay(db, QStringLiteral("Sizes"), true, QStringLiteral("http"), filter);
+        const SqlFilter filter = period && userFilter(schema::Users, r.users) && siteExclusion(r);
+        const QHash<QString, WideSum> perDay = sumsPerDay(db, schema::Sizes, true, schema::http, filter);
         QList<WideSum> values;
         for (QDate d : days)
             values << perDay.value(d.toString(QStringLiteral("dd.MM.yyyy")));
@@ -95,12 +97,12 @@ QList<Chart> summaryCharts(Database& db, const ReportRequest& r)
         // does (the engine cannot order by a sum that may pass 2^63).
         Chart users{QStringLiteral("chart-web-users.svg"), QStringLiteral("Десять пользователей с наибольшим трафиком"), QStringLiteral("МБ"), true, {}, {}};
         std::vector<std::pair<WideSum, QString>> byUser;
-        RowSet rs = db.select(QLatin1String("SELECT Users, ") + sizeSum(QStringLiteral("Sizes"), QStringLiteral("Sizes")) + QLatin1String(" FROM http") +
+        RowSet rs = db.select(QLatin1String("SELECT Users, ") + sizeSum(schema::Sizes, QStringLiteral("Sizes")) + QLatin1String(" FROM http") +
                                   filter.whereClause() + QLatin1String(" GROUP BY Users ORDER BY Users"),
                               filter.binds);
         RowSetRows rows(rs);
         while (rows.next())
-            byUser.emplace_back(rows.size(QStringLiteral("Sizes")), rows.text(QStringLiteral("Users")));
+            byUser.emplace_back(rows.size(QStringLiteral("Sizes")), rows.text(schema::Users));
         std::stable_sort(byUser.begin(), byUser.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         QList<WideSum> sizes;
         for (size_t i = 0; i < std::min<size_t>(10, byUser.size()); ++i) {
@@ -112,10 +114,10 @@ QList<Chart> summaryCharts(Database& db, const ReportRequest& r)
         return charts;
     }
     const auto letters = [](WideSum v) { return wideText(v); };
-    const QHash<QString, WideSum> in = sumsPerDay(db, QStringLiteral("Kolvo"), false, QStringLiteral("mail"),
-                                                  period && userFilter(QStringLiteral("ToMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {1}});
-    const QHash<QString, WideSum> out = sumsPerDay(db, QStringLiteral("Kolvo"), false, QStringLiteral("mail"),
-                                                   period && userFilter(QStringLiteral("FromMail"), r.users) && SqlFilter{QStringLiteral("tip = ?"), {2}});
+    const QHash<QString, WideSum> in = sumsPerDay(db, schema::Kolvo, false, schema::mail,
+                                                  period && userFilter(schema::ToMail, r.users) && SqlFilter{QStringLiteral("tip = ?"), {int(Direction::In)}});
+    const QHash<QString, WideSum> out = sumsPerDay(db, schema::Kolvo, false, schema::mail,
+                                                   period && userFilter(schema::FromMail, r.users) && SqlFilter{QStringLiteral("tip = ?"), {int(Direction::Out)}});
     QList<WideSum> inValues, outValues;
     for (QDate d : days) {
         inValues << in.value(d.toString(QStringLiteral("dd.MM.yyyy")));

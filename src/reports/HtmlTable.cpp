@@ -1,14 +1,9 @@
 #include "reports/HtmlTable.h"
 
-#include "viewer/Html.h"
-#include "viewer/Link.h"
+#include "common/Html.h"
+#include "reports/Link.h"
 
 namespace zarvum {
-
-void HtmlTable::heading(const QString& title)
-{
-    m_out += QLatin1String("<B style=\"color:#4488dd;\">") + title + QLatin1String("</B>");
-}
 
 void HtmlTable::open(const QList<Header>& headers)
 {

@@ -5,10 +5,11 @@
 
 namespace zarvum {
 
-// Writes the tables of report pages in their one fixed markup: a heading, the
-// table tag, a header row on a yellow ground, centred data rows, a totals row
-// and the table end. Every text handed in as a value is escaped here; only
-// the markup of this class and ready-made headings go in unescaped.
+// Writes the tables of report pages in their one fixed markup: the table
+// tag, a header row on a yellow ground, centred data rows, a totals row and
+// the table end (the heading above a table is the caller's). Every text
+// handed in as a value is escaped here; only the markup of this class and
+// ready-made header titles go in unescaped.
 class HtmlTable {
 public:
     struct Header {
@@ -26,8 +27,6 @@ public:
     explicit HtmlTable(QString& out)
         : m_out(out) {}
 
-    // The blue bold heading above a summary table; the title is fixed text.
-    void heading(const QString& title);
     void open(const QList<Header>& headers);
 
     void beginRow();

@@ -76,9 +76,9 @@ qint64 GroupedRowsReader::number(const QString& name) const
     }
 }
 
-double Prices::forDirection(const QString& direction)
+double Prices::forDirection(Direction direction)
 {
-    const bool in = direction == QLatin1String("in");
+    const bool in = direction == Direction::In;
     std::optional<double>& price = in ? m_in : m_out;
     if (!price)
         price = parsePrice(in ? m_request.priceIn : m_request.priceOut, priceCaption(in),
@@ -104,6 +104,93 @@ QString monthLabel(const ReportRows& rows, const TableFields& f)
 
 } // namespace
 
+namespace {
+
+// The cost of the current row, worked out when a cell or the totals first
+// ask for it (a table without a cost column never reads a price).
+class RowCost {
+public:
+    RowCost(WideSum size, Prices& prices, Direction direction, const QLocale& locale)
+        : m_size(size), m_prices(prices), m_direction(direction), m_locale(locale) {}
+    const QString& text()
+    {
+        if (!m_text)
+            m_text = formatCost(m_size, m_prices.forDirection(m_direction), m_locale);
+        return *m_text;
+    }
+
+private:
+    WideSum m_size;
+    Prices& m_prices;
+    Direction m_direction;
+    const QLocale& m_locale;
+    std::optional<QString> m_text;
+};
+
+// What one cell shows for the current row.
+QString shownText(const CellSpec& c, const ReportRows& rows, const TableFields& f, WideSum size, RowCost& cost,
+                  const QLocale& locale)
+{
+    switch (c.shows) {
+    case CellSpec::Shows::Field:
+        return rows.text(c.field);
+    case CellSpec::Shows::TrimmedField:
+        return rows.text(c.field).trimmed();
+    case CellSpec::Shows::Count:
+        return QString::number(rows.number(f.count));
+    case CellSpec::Shows::Megabytes:
+        return formatMegabytes(size, locale);
+    case CellSpec::Shows::Bytes:
+        return wideText(size);
+    case CellSpec::Shows::Cost:
+        return cost.text();
+    case CellSpec::Shows::MonthLabel:
+        return monthLabel(rows, f);
+    case CellSpec::Shows::DayLabel:
+        return rows.text(f.day) + QLatin1Char(' ') + monthLabel(rows, f);
+    case CellSpec::Shows::WrappedUrl:
+        return wrappedUrl(rows.text(c.field));
+    }
+    return {};
+}
+
+// The cell as it is, or as a link to the detail page its value opens.
+void writeCell(HtmlTable& table, const CellSpec& c, const ReportRows& rows, const TableFields& f, const QString& shown)
+{
+    switch (c.linkValue) {
+    case CellSpec::LinkValue::None:
+        table.cell(shown);
+        break;
+    case CellSpec::LinkValue::Field:
+        table.linkCell(c.linkCode, rows.text(c.linkField), shown);
+        break;
+    case CellSpec::LinkValue::MonthPattern:
+        table.linkCell(c.linkCode, monthLogPattern(int(rows.number(f.month))) + rows.text(f.year), shown);
+        break;
+    }
+}
+
+// What the totals row adds up: the rows shown, never the rows skipped.
+struct TableTotals {
+    qint64 count = 0;
+    WideSum size = 0;
+    WideSum cost = 0; // thousandths of a rouble, as the rows show them
+};
+
+void writeTotals(HtmlTable& table, const TableSpec& layout, const TableTotals& totals, const QLocale& locale)
+{
+    if (layout.totals == TableSpec::Totals::None)
+        return;
+    QStringList values;
+    if (!layout.fields.count.isEmpty())
+        values << QString::number(totals.count);
+    values << formatMegabytes(totals.size, locale);
+    values << (layout.totals == TableSpec::Totals::General ? formatGeneral(totals.cost, locale) : formatTotalCost(totals.cost, locale));
+    table.totals(layout.totalsLabel, values);
+}
+
+} // namespace
+
 void writeTable(QString& out, const TableSpec& layout, ReportRows& rows, Prices& prices, const QLocale& locale)
 {
     HtmlTable table(out);
@@ -111,78 +198,22 @@ void writeTable(QString& out, const TableSpec& layout, ReportRows& rows, Prices&
     table.open(layout.headers);
 
     const TableFields& f = layout.fields;
-    qint64 countTotal = 0;
-    WideSum sizeTotal = 0;
-    WideSum costTotal = 0; // thousandths of a rouble, as the rows show them
+    TableTotals totals;
     while (rows.next()) {
         const WideSum size = rows.size(f.size);
         if (layout.skipEmpty && size < 1)
             continue;
-        std::optional<QString> cost;
-        const auto costText = [&] {
-            if (!cost)
-                cost = formatCost(size, prices.forDirection(layout.direction), locale);
-            return *cost;
-        };
+        RowCost cost(size, prices, layout.direction, locale);
         table.beginRow();
-        for (const CellSpec& c : layout.cells) {
-            QString shown;
-            switch (c.shows) {
-            case CellSpec::Shows::Field:
-                shown = rows.text(c.field);
-                break;
-            case CellSpec::Shows::TrimmedField:
-                shown = rows.text(c.field).trimmed();
-                break;
-            case CellSpec::Shows::Count:
-                shown = QString::number(rows.number(f.count));
-                break;
-            case CellSpec::Shows::Megabytes:
-                shown = formatMegabytes(size, locale);
-                break;
-            case CellSpec::Shows::Bytes:
-                shown = wideText(size);
-                break;
-            case CellSpec::Shows::Cost:
-                shown = costText();
-                break;
-            case CellSpec::Shows::MonthLabel:
-                shown = monthLabel(rows, f);
-                break;
-            case CellSpec::Shows::DayLabel:
-                shown = rows.text(f.day) + QLatin1Char(' ') + monthLabel(rows, f);
-                break;
-            case CellSpec::Shows::WrappedUrl:
-                shown = wrappedUrl(rows.text(c.field));
-                break;
-            }
-            switch (c.linkValue) {
-            case CellSpec::LinkValue::None:
-                table.cell(shown);
-                break;
-            case CellSpec::LinkValue::Field:
-                table.linkCell(c.linkCode, rows.text(c.linkField), shown);
-                break;
-            case CellSpec::LinkValue::MonthPattern:
-                table.linkCell(c.linkCode, monthLogPattern(int(rows.number(f.month))) + rows.text(f.year), shown);
-                break;
-            }
-        }
+        for (const CellSpec& c : layout.cells)
+            writeCell(table, c, rows, f, shownText(c, rows, f, size, cost, locale));
         table.endRow();
         if (!f.count.isEmpty())
-            countTotal += rows.number(f.count);
-        sizeTotal += size;
-        costTotal += costThousandths(costText());
+            totals.count += rows.number(f.count);
+        totals.size += size;
+        totals.cost += costThousandths(cost.text());
     }
-
-    if (layout.totals != TableSpec::Totals::None) {
-        QStringList values;
-        if (!f.count.isEmpty())
-            values << QString::number(countTotal);
-        values << formatMegabytes(sizeTotal, locale);
-        values << (layout.totals == TableSpec::Totals::General ? formatGeneral(costTotal, locale) : formatTotalCost(costTotal, locale));
-        table.totals(layout.totalsLabel, values);
-    }
+    writeTotals(table, layout, totals, locale);
     table.close(layout.lineBreak);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Direction.h"
 #include "reports/HtmlTable.h"
 #include "reports/ReportFormat.h"
 
@@ -81,9 +82,8 @@ class Prices {
 public:
     explicit Prices(const ReportRequest& request)
         : m_request(request) {}
-    // Direction "in" exactly takes the incoming price, anything else the
-    // outgoing one.
-    double forDirection(const QString& direction);
+    // The price of a megabyte in that direction (incoming or outgoing).
+    double forDirection(Direction direction);
 
 private:
     const ReportRequest& m_request;
@@ -134,7 +134,7 @@ struct TableSpec {
     QList<HtmlTable::Header> headers;
     QList<CellSpec> cells;
     TableFields fields;
-    QString direction = QStringLiteral("in");
+    Direction direction = Direction::In; // web traffic takes the incoming price
     // Rows whose size is below 1 byte are neither shown nor counted.
     bool skipEmpty = false;
     Totals totals = Totals::General;

@@ -1,12 +1,14 @@
 #include "reports/Reports.h"
 
 #include "common/Error.h"
+#include "common/Html.h"
 #include "reports/Charts.h"
+#include "reports/DetailPage.h"
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
 #include "reports/WebSummaryScan.h"
 #include "store/Database.h"
-#include "viewer/Html.h"
+#include "store/Schema.h"
 
 #include <algorithm>
 #include <set>
@@ -160,7 +162,7 @@ QList<HtmlTable::Header> countHeaders(const QString& first, const QString& width
 // ---- web -------------------------------------------------------------------
 
 const TableFields kWebFields{QStringLiteral("Sizes")};
-const QString kWebSizes = sizeSum(QStringLiteral("Sizes"), QStringLiteral("Sizes"));
+const QString kWebSizes = sizeSum(schema::Sizes, QStringLiteral("Sizes"));
 
 // A web table of one label column with the size linking to a detail page.
 Table webByLabel(const QString& title, const QString& header, const QString& column, const QString& code, const SqlFilter& filter)
@@ -174,9 +176,9 @@ Table webByLabel(const QString& title, const QString& header, const QString& col
     t.layout.fields = kWebFields;
     // Host names ignore letter case, so sites are grouped and shown in their
     // case-folded spelling: HTTP://NEWS.EXAMPLE.COM is http://news.example.com.
-    const QString key = column == QLatin1String("Syte") ? QStringLiteral("zfold(Syte)") : column;
+    const QString key = column == schema::Syte ? QStringLiteral("zfold(Syte)") : column;
     t.columns = key + QLatin1String(" AS ") + column + QLatin1String(", ") + kWebSizes;
-    t.from = QStringLiteral("http");
+    t.from = schema::http;
     t.filter = filter;
     t.groupBy = t.orderBy = key;
     t.largestFirst = true;
@@ -185,14 +187,14 @@ Table webByLabel(const QString& title, const QString& header, const QString& col
 
 QList<Table> webSummaryTables(const ReportRequest& r)
 {
-    const SqlFilter filter = periodFilter(r.start, r.end) && userFilter(QStringLiteral("Users"), r.users) && siteExclusion(r);
+    const SqlFilter filter = periodFilter(r.start, r.end) && userFilter(schema::Users, r.users) && siteExclusion(r);
     QList<Table> tables;
     if (r.sections[0]) {
-        tables << webByLabel(QStringLiteral(" Входящий web трафик по пользователям:"), QStringLiteral("пользователь"), QStringLiteral("Users"), QStringLiteral("5"), filter);
+        tables << webByLabel(QStringLiteral(" Входящий web трафик по пользователям:"), QStringLiteral("пользователь"), schema::Users, linkCode(DetailPage::WebSitesOfUser), filter);
         tables.back().section = 0;
     }
     if (r.sections[1]) {
-        tables << webByLabel(QStringLiteral(" Входящий web трафик по IP адресам:"), QStringLiteral("IP адрес"), QStringLiteral("IPklient"), QStringLiteral("7"), filter);
+        tables << webByLabel(QStringLiteral(" Входящий web трафик по IP адресам:"), QStringLiteral("IP адрес"), schema::IPklient, linkCode(DetailPage::WebSitesOfAddress), filter);
         tables.back().section = 1;
     }
     if (r.sections[2]) {
@@ -200,10 +202,10 @@ QList<Table> webSummaryTables(const ReportRequest& r)
         t.section = 2;
         t.layout.titleHtml = blueHeading(QStringLiteral(" Анализ по месяцам за период:"));
         t.layout.headers = sizeCostHeaders(QStringLiteral("месяц"));
-        t.layout.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, QStringLiteral("8"), LinkValue::MonthPattern}, {Shows::Cost}};
+        t.layout.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, linkCode(DetailPage::WebByDay), LinkValue::MonthPattern}, {Shows::Cost}};
         t.layout.fields = kWebFields;
         t.columns = QStringLiteral("Month(Datka) AS mounth1, Year(Datka) AS Years, ") + kWebSizes;
-        t.from = QStringLiteral("http");
+        t.from = schema::http;
         t.filter = filter;
         t.groupBy = QStringLiteral("Month(Datka), Year(Datka)");
         t.orderBy = QStringLiteral("Year(Datka), Month(Datka)");
@@ -211,7 +213,7 @@ QList<Table> webSummaryTables(const ReportRequest& r)
         tables << t;
     }
     if (r.sections[3]) {
-        Table t = webByLabel(QStringLiteral(" Лидеры посещаемости:"), QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"), filter);
+        Table t = webByLabel(QStringLiteral(" Лидеры посещаемости:"), QStringLiteral("сайт"), schema::Syte, linkCode(DetailPage::WebSiteAnalysis), filter);
         t.section = 3;
         t.layout.skipEmpty = true;
         t.layout.totals = Totals::None;
@@ -223,7 +225,7 @@ QList<Table> webSummaryTables(const ReportRequest& r)
 // Sites visited by one user or from one client address.
 Table webSitesOf(const QString& column, const QString& value, const ReportRequest& r)
 {
-    Table t = webByLabel({}, QStringLiteral("сайт"), QStringLiteral("Syte"), QStringLiteral("6"), periodFilter(r.start, r.end) && siteExclusion(r));
+    Table t = webByLabel({}, QStringLiteral("сайт"), schema::Syte, linkCode(DetailPage::WebSiteAnalysis), periodFilter(r.start, r.end) && siteExclusion(r));
     t.key = column;
     t.keyFilter = equalsFilter(column, value);
     t.layout.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "), value, QStringLiteral(" за период: "), r);
@@ -240,13 +242,13 @@ Table webSiteAnalysis(const QString& site, const ReportRequest& r)
                       {QStringLiteral("скачанные ссылки"), QStringLiteral("60%")},
                       {QStringLiteral("размер"), QStringLiteral("25%")},
                       {QStringLiteral("рубли"), {}}};
-    t.layout.cells = {{Shows::Field, QStringLiteral("Datka")}, {Shows::WrappedUrl, QStringLiteral("Url")}, {Shows::Bytes}, {Shows::Cost}};
+    t.layout.cells = {{Shows::Field, schema::Datka}, {Shows::WrappedUrl, schema::Url}, {Shows::Bytes}, {Shows::Cost}};
     t.layout.fields = kWebFields;
     t.layout.skipEmpty = true;
     t.layout.totals = Totals::TwoDecimals;
     t.layout.totalsLabel = Label::DetailSpan;
     t.columns = QStringLiteral("Users, Datka, Url, ") + kWebSizes;
-    t.from = QStringLiteral("http");
+    t.from = schema::http;
     t.filter = periodFilter(r.start, r.end) && siteExclusion(r);
     t.key = QStringLiteral("zfold(Syte)");
     t.keyFilter = siteFilter(site);
@@ -281,20 +283,21 @@ Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers,
 Table webDays(const QString& monthPattern, const ReportRequest& r)
 {
     Table t = daysOfMonth(QStringLiteral("Интернет трафик по дням:"), sizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%")), kWebFields,
-                          kWebSizes, QStringLiteral("http"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && siteExclusion(r));
+                          kWebSizes, schema::http, likeFilter(schema::datatimes, monthPattern, true) && siteExclusion(r));
     t.layout.skipEmpty = true;
     return t;
 }
 
 QList<Table> webDetailTables(const ReportRequest& r, const Link& link)
 {
-    if (link.code == QLatin1String("5"))
-        return {webSitesOf(QStringLiteral("Users"), link.value, r)};
-    if (link.code == QLatin1String("6"))
+    const std::optional<DetailPage> page = detailPageOf(link.code);
+    if (page == DetailPage::WebSitesOfUser)
+        return {webSitesOf(schema::Users, link.value, r)};
+    if (page == DetailPage::WebSiteAnalysis)
         return {webSiteAnalysis(link.value, r)};
-    if (link.code == QLatin1String("7"))
-        return {webSitesOf(QStringLiteral("IPklient"), link.value, r)};
-    if (link.code == QLatin1String("8") && !link.value.isEmpty())
+    if (page == DetailPage::WebSitesOfAddress)
+        return {webSitesOf(schema::IPklient, link.value, r)};
+    if (page == DetailPage::WebByDay && !link.value.isEmpty())
         return {webDays(link.value, r)};
     return {};
 }
@@ -302,11 +305,11 @@ QList<Table> webDetailTables(const ReportRequest& r, const Link& link)
 // ---- mail ------------------------------------------------------------------
 
 const TableFields kMailFields{QStringLiteral("sizemail"), QStringLiteral("kolvo")};
-const QString kMailSizes = sizeSum(QStringLiteral("SizeMail"), QStringLiteral("sizemail"));
+const QString kMailSizes = sizeSum(schema::SizeMail, QStringLiteral("sizemail"));
 
-SqlFilter tipFilter(int tip)
+SqlFilter tipFilter(Direction direction)
 {
-    return {QStringLiteral("tip = ?"), {tip}};
+    return {QStringLiteral("tip = ?"), {int(direction)}};
 }
 
 QString mailColumns(const QString& columns)
@@ -315,37 +318,37 @@ QString mailColumns(const QString& columns)
 }
 
 // A mail table of mailboxes (and addresses) with their counts, sizes, costs.
-Table mailByMailbox(const QString& title, const QString& column, int tip, const SqlFilter& filter)
+Table mailByMailbox(const QString& title, const QString& column, Direction direction, const SqlFilter& filter)
 {
     Table t;
     t.layout.titleHtml = blueHeading(title);
     t.layout.headers = countHeaders(QStringLiteral("e-mail"));
     t.layout.cells = {{Shows::Field, column},
-                    {Shows::Count, {}, QString::number(tip), LinkValue::Field, column},
+                    {Shows::Count, {}, linkCode(direction == Direction::In ? DetailPage::MailToMailbox : DetailPage::MailFromMailbox), LinkValue::Field, column},
                     {Shows::Megabytes},
                     {Shows::Cost}};
     t.layout.fields = kMailFields;
-    t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.layout.direction = direction;
     t.columns = mailColumns(column);
-    t.from = QStringLiteral("mail");
-    t.filter = filter && tipFilter(tip);
+    t.from = schema::mail;
+    t.filter = filter && tipFilter(direction);
     t.groupBy = t.orderBy = column;
     t.largestFirst = true;
     return t;
 }
 
-Table mailByMonth(const QString& title, int tip, const SqlFilter& filter, bool lineBreak)
+Table mailByMonth(const QString& title, Direction direction, const SqlFilter& filter, bool lineBreak)
 {
     Table t;
     t.layout.titleHtml = blueHeading(title);
     t.layout.headers = countHeaders(QStringLiteral("месяц"), QStringLiteral("50%"));
-    t.layout.cells = {{Shows::MonthLabel}, {Shows::Count}, {Shows::Megabytes, {}, QStringLiteral("4") + QString::number(tip), LinkValue::MonthPattern}, {Shows::Cost}};
+    t.layout.cells = {{Shows::MonthLabel}, {Shows::Count}, {Shows::Megabytes, {}, linkCode(mailByDay(direction)), LinkValue::MonthPattern}, {Shows::Cost}};
     t.layout.fields = kMailFields;
-    t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+    t.layout.direction = direction;
     t.layout.lineBreak = lineBreak;
     t.columns = QStringLiteral("Month(Datka) AS mounth1, Year(Datka) AS Years, Sum(Kolvo) AS kolvo, ") + kMailSizes;
-    t.from = QStringLiteral("mail");
-    t.filter = filter && tipFilter(tip);
+    t.from = schema::mail;
+    t.filter = filter && tipFilter(direction);
     t.groupBy = QStringLiteral("Month(Datka), Year(Datka)");
     t.orderBy = QStringLiteral("Year(Datka), Month(Datka)");
     return t;
@@ -354,19 +357,19 @@ Table mailByMonth(const QString& title, int tip, const SqlFilter& filter, bool l
 QList<Table> mailSummaryTables(const ReportRequest& r)
 {
     const SqlFilter period = periodFilter(r.start, r.end);
-    const SqlFilter toUsers = period && userFilter(QStringLiteral("ToMail"), r.users);
-    const SqlFilter fromUsers = period && userFilter(QStringLiteral("FromMail"), r.users);
+    const SqlFilter toUsers = period && userFilter(schema::ToMail, r.users);
+    const SqlFilter fromUsers = period && userFilter(schema::FromMail, r.users);
     QList<Table> tables;
     if (r.sections[0])
-        tables << mailByMailbox(QStringLiteral(" Входящая почта:"), QStringLiteral("ToMail"), 1, toUsers);
+        tables << mailByMailbox(QStringLiteral(" Входящая почта:"), schema::ToMail, Direction::In, toUsers);
     if (r.sections[1])
-        tables << mailByMailbox(QStringLiteral(" Исходящая почта:"), QStringLiteral("FromMail"), 2, fromUsers);
+        tables << mailByMailbox(QStringLiteral(" Исходящая почта:"), schema::FromMail, Direction::Out, fromUsers);
     if (r.sections[2]) {
-        Table t = mailByMailbox(QStringLiteral("Исходящая почта по IP адресам:"), QStringLiteral("FromMail"), 2, fromUsers);
+        Table t = mailByMailbox(QStringLiteral("Исходящая почта по IP адресам:"), schema::FromMail, Direction::Out, fromUsers);
         t.layout.headers.prepend({QStringLiteral("IP отправителя"), {}});
-        t.layout.cells = {{Shows::Field, QStringLiteral("IpComp")},
-                        {Shows::Field, QStringLiteral("FromMail")},
-                        {Shows::Count, {}, QStringLiteral("3"), LinkValue::Field, QStringLiteral("IpComp")},
+        t.layout.cells = {{Shows::Field, schema::IpComp},
+                        {Shows::Field, schema::FromMail},
+                        {Shows::Count, {}, linkCode(DetailPage::MailFromAddress), LinkValue::Field, schema::IpComp},
                         {Shows::Megabytes},
                         {Shows::Cost}};
         t.layout.totalsLabel = Label::SummarySpan;
@@ -375,17 +378,17 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
         tables << t;
     }
     if (r.sections[3]) {
-        tables << mailByMonth(QStringLiteral("Входящие письма по месяцам:"), 1, toUsers, false);
-        tables << mailByMonth(QStringLiteral("Исходящие письма по месяцам:"), 2, fromUsers, true);
+        tables << mailByMonth(QStringLiteral("Входящие письма по месяцам:"), Direction::In, toUsers, false);
+        tables << mailByMonth(QStringLiteral("Исходящие письма по месяцам:"), Direction::Out, fromUsers, true);
     }
     return tables;
 }
 
 // Mail of one mailbox or address in the period, by the other party.
 Table mailCorrespondents(const QString& lead, const QString& between, const QString& partyHeader, const QString& party,
-                         const QString& column, int tip, const Link& link, const ReportRequest& r)
+                         const QString& column, Direction direction, const Link& link, const ReportRequest& r)
 {
-    Table t = mailByMailbox({}, party, tip, periodFilter(r.start, r.end));
+    Table t = mailByMailbox({}, party, direction, periodFilter(r.start, r.end));
     t.key = column;
     t.keyFilter = equalsFilter(column, link.value);
     t.layout.titleHtml = detailHeading(lead, link.value, between, r);
@@ -396,13 +399,12 @@ Table mailCorrespondents(const QString& lead, const QString& between, const QStr
     return t;
 }
 
-Table mailDays(const QString& direction, const QString& monthPattern)
+Table mailDays(Direction direction, const QString& monthPattern)
 {
-    const int tip = direction.toInt();
-    Table t = daysOfMonth((tip == 1 ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"),
+    Table t = daysOfMonth((direction == Direction::In ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"),
                           countHeaders(QStringLiteral("месяц"), QStringLiteral("50%")), kMailFields, QStringLiteral("Sum(Kolvo) AS kolvo, ") + kMailSizes,
-                          QStringLiteral("mail"), likeFilter(QStringLiteral("datatimes"), monthPattern, true) && tipFilter(tip));
-    t.layout.direction = tip == 1 ? QStringLiteral("in") : QStringLiteral("out");
+                          schema::mail, likeFilter(schema::datatimes, monthPattern, true) && tipFilter(direction));
+    t.layout.direction = direction;
     return t;
 }
 
@@ -410,23 +412,24 @@ QList<Table> mailDetailTables(const ReportRequest& r, const Link& link)
 {
     const QString sender = QStringLiteral("отправитель письма");
     const QString recipient = QStringLiteral("получатель письма");
-    if (link.code == QLatin1String("1"))
+    const std::optional<DetailPage> page = detailPageOf(link.code);
+    if (page == DetailPage::MailToMailbox)
         return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Входящая почта на ящик: "), QStringLiteral(" за: "),
-                                   sender, QStringLiteral("FromMail"), QStringLiteral("ToMail"), 1, link, r)};
-    if (link.code == QLatin1String("2"))
+                                   sender, schema::FromMail, schema::ToMail, Direction::In, link, r)};
+    if (page == DetailPage::MailFromMailbox)
         return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> <B>Исходящая почта из ящика: "),
-                                   QStringLiteral(" за: <B style=\"color:blue\">"), recipient, QStringLiteral("ToMail"), QStringLiteral("FromMail"), 2, link, r)};
-    if (link.code == QLatin1String("3"))
+                                   QStringLiteral(" за: <B style=\"color:blue\">"), recipient, schema::ToMail, schema::FromMail, Direction::Out, link, r)};
+    if (page == DetailPage::MailFromAddress)
         return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> <B>Исходящая почта с IP адреса: "), QStringLiteral(" за: "),
-                                   recipient, QStringLiteral("ToMail"), QStringLiteral("IpComp"), 2, link, r)};
-    if ((link.code == QLatin1String("41") || link.code == QLatin1String("42")) && !link.value.isEmpty())
-        return {mailDays(link.code.mid(1), link.value)};
+                                   recipient, schema::ToMail, schema::IpComp, Direction::Out, link, r)};
+    if ((page == DetailPage::MailInByDay || page == DetailPage::MailOutByDay) && !link.value.isEmpty())
+        return {mailDays(page == DetailPage::MailInByDay ? Direction::In : Direction::Out, link.value)};
     return {};
 }
 
 } // namespace
 
-QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryPlan plan)
+QString buildSummaryBodyWith(Database& db, const ReportRequest& request, WebSummaryPlan plan)
 {
     QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
                    QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
@@ -449,7 +452,7 @@ QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryP
 
 QString buildSummaryBody(Database& db, const ReportRequest& request)
 {
-    return buildSummaryBody(db, request, WebSummaryPlan::OnePass);
+    return buildSummaryBodyWith(db, request, WebSummaryPlan::OnePass);
 }
 
 QString buildDetailBody(Database& db, const ReportRequest& request, const Link& link)
@@ -588,13 +591,13 @@ QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)
     const auto distinct = [&](const QString& column, const QString& table, const SqlFilter& filter) { return scanDistinct(db, column, table, filter); };
     QStringList users;
     if (kind == LogKind::Web) {
-        users = distinct(QStringLiteral("Users"), QStringLiteral("http"), period);
+        users = distinct(schema::Users, schema::http, period);
     } else {
         // Recipients of incoming mail, then senders of outgoing mail that are
         // not yet listed (exact comparison: "A@x" and "a@x" are two items).
-        users = distinct(QStringLiteral("ToMail"), QStringLiteral("mail"), period && tipFilter(1));
+        users = distinct(schema::ToMail, schema::mail, period && tipFilter(Direction::In));
         const std::set<QString> listed(users.cbegin(), users.cend());
-        for (const QString& sender : distinct(QStringLiteral("FromMail"), QStringLiteral("mail"), period && tipFilter(2))) {
+        for (const QString& sender : distinct(schema::FromMail, schema::mail, period && tipFilter(Direction::Out))) {
             if (!listed.count(sender))
                 users << sender;
         }

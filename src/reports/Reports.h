@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reports/ReportRequest.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +16,14 @@ class Database;
 // the checked sections of the request's log type. Throws Error (an engine
 // error, a price or size that does not convert); then no page is produced.
 QString buildSummaryBody(Database& db, const ReportRequest& request);
+
+// How the web tables of the summary are computed: in one pass over the
+// period's rows (WebSummaryScan.h, the default) or by one grouped statement
+// per section. Both give the same page; the second is the reference the
+// first is checked and measured against.
+enum class WebSummaryPlan { OnePass,
+                            Statements };
+QString buildSummaryBodyWith(Database& db, const ReportRequest& request, WebSummaryPlan plan);
 
 // The body of the detail page that a followed link opens. A code that does not
 // belong to the request's log type, or no code at all, gives the empty body

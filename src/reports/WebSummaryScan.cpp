@@ -6,6 +6,7 @@
 #include "reports/SqlFilter.h"
 #include "store/BulkSelect.h"
 #include "store/Database.h"
+#include "store/Schema.h"
 #include "store/WebGroups.h"
 
 #include <QRandomGenerator>
@@ -465,21 +466,20 @@ QStringList scanDistinct(Database& db, const QString& column, const QString& tab
     return out;
 }
 
-std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& request)
+namespace {
+
+// Each distinct site is judged once, by its bytes, with what the statements'
+// condition means: a site is charged when its fold begins with the fold of
+// no item of the site list (siteExclusion()), and a NULL site only when the
+// list is empty.
+SiteJudge siteJudgeOf(const ReportRequest& request)
 {
-    const SqlFilter period = periodFilter(request.start, request.end);
-    // Each distinct user and site is judged once, by its bytes, with what the
-    // statements' conditions mean: a user passes when it is one of the
-    // checked users exactly (Users IN (...)); a site when its fold begins
-    // with the fold of no item of the site list (siteExclusion()), and a NULL
-    // site only when the list is empty.
-    const std::unordered_set<std::string> checkedUsers = utf8Set(request.users);
     std::vector<std::string> excluded;
     if (request.siteListActive) {
         for (const QString& item : siteListItems(request.siteList))
             excluded.push_back(item.toCaseFolded().toStdString());
     }
-    auto siteCharged = [&](const std::optional<std::string_view>& folded) {
+    return [excluded = std::move(excluded)](const std::optional<std::string_view>& folded) {
         if (!folded)
             return excluded.empty();
         for (const std::string& item : excluded) {
@@ -488,64 +488,79 @@ std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& 
         }
         return true;
     };
+}
 
-    // A server sums the groups itself: reading every row out of it costs
-    // several times the whole grouping.
-    if (std::optional<WebGroups> grouped = groupWebRows(db, period.sql, period.binds, request.users, siteCharged)) {
-        WebSummaryRows out;
-        out[0] = labelRowsOf(QStringLiteral("Users"), grouped->users);
-        out[1] = labelRowsOf(QStringLiteral("IPklient"), grouped->addresses);
-        out[3] = labelRowsOf(QStringLiteral("Syte"), grouped->sites);
-        std::vector<std::pair<std::pair<std::optional<qint64>, std::optional<qint64>>, WideSum>> months;
-        for (const MonthGroup& m : grouped->months)
-            months.push_back({{m.year, m.month}, m.sum});
-        sortBySum(months);
-        out[2] = std::make_unique<OwnedGroupedRows>(monthRowsOf(months));
-        return out;
-    }
-
-    auto users = std::make_shared<Dimension>();
-    auto addresses = std::make_shared<Dimension>();
-    auto sites = std::make_shared<Dimension>(true);
-    Dimension days;
-    std::vector<bool> userPasses, sitePasses;
-    {
-        BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
-        while (rows.next()) {
-            const int user = users->idOf(rows.value(0), [&](int id) {
-                const auto v = users->value(id);
-                userPasses.push_back(v && checkedUsers.count(std::string(*v)) > 0);
-            });
-            if (user < 0)
-                return std::nullopt;
-            if (!userPasses[size_t(user)])
-                continue;
-            const int site = sites->idOf(rows.value(2), [&](int id) { sitePasses.push_back(siteCharged(sites->value(id))); });
-            if (site < 0)
-                return std::nullopt;
-            if (!sitePasses[size_t(site)])
-                continue;
-            // Sum() leaves NULL out; a group of NULL sizes reads as 0 as well.
-            const BulkSelect::Value size = rows.value(4);
-            if (size.type != BulkSelect::Type::Integer && size.type != BulkSelect::Type::Null)
-                return std::nullopt;
-            const int address = addresses->idOf(rows.value(1));
-            const int day = days.idOf(rows.value(3));
-            if (address < 0 || day < 0)
-                return std::nullopt;
-            users->add(user, size.integer);
-            addresses->add(address, size.integer);
-            sites->add(site, size.integer);
-            days.add(day, size.integer);
-        }
-    }
-
+// The four tables from the groups a server summed.
+WebSummaryRows rowsOfGroups(WebGroups& grouped)
+{
     WebSummaryRows out;
-    out[0] = std::make_unique<LabelRows>(QStringLiteral("Users"), users);
-    out[1] = std::make_unique<LabelRows>(QStringLiteral("IPklient"), addresses);
-    out[3] = std::make_unique<LabelRows>(QStringLiteral("Syte"), sites);
+    out[0] = labelRowsOf(schema::Users, grouped.users);
+    out[1] = labelRowsOf(schema::IPklient, grouped.addresses);
+    out[3] = labelRowsOf(schema::Syte, grouped.sites);
+    std::vector<std::pair<std::pair<std::optional<qint64>, std::optional<qint64>>, WideSum>> months;
+    for (const MonthGroup& m : grouped.months)
+        months.push_back({{m.year, m.month}, m.sum});
+    sortBySum(months);
+    out[2] = std::make_unique<OwnedGroupedRows>(monthRowsOf(months));
+    return out;
+}
 
-    // Months: the engine's Month() and Year() of each distinct date text.
+// The sums of one pass: per user, client address and site (shared with the
+// label tables that show them) and per date text.
+struct PassSums {
+    std::shared_ptr<Dimension> users = std::make_shared<Dimension>();
+    std::shared_ptr<Dimension> addresses = std::make_shared<Dimension>();
+    std::shared_ptr<Dimension> sites = std::make_shared<Dimension>(true);
+    Dimension days;
+};
+
+// Reads the period's rows once and adds each row of a checked user and a
+// charged site to its user, address, site and day. A user passes when it is
+// one of the checked users exactly (Users IN (...)), judged once per distinct
+// user. False when a value is one the pass does not reproduce exactly.
+bool sumPeriodRows(Database& db, const SqlFilter& period, const ReportRequest& request, const SiteJudge& siteCharged,
+                   PassSums& sums)
+{
+    const std::unordered_set<std::string> checkedUsers = utf8Set(request.users);
+    Dimension& users = *sums.users;
+    Dimension& addresses = *sums.addresses;
+    Dimension& sites = *sums.sites;
+    std::vector<bool> userPasses, sitePasses;
+    BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
+    while (rows.next()) {
+        const int user = users.idOf(rows.value(0), [&](int id) {
+            const auto v = users.value(id);
+            userPasses.push_back(v && checkedUsers.count(std::string(*v)) > 0);
+        });
+        if (user < 0)
+            return false;
+        if (!userPasses[size_t(user)])
+            continue;
+        const int site = sites.idOf(rows.value(2), [&](int id) { sitePasses.push_back(siteCharged(sites.value(id))); });
+        if (site < 0)
+            return false;
+        if (!sitePasses[size_t(site)])
+            continue;
+        // Sum() leaves NULL out; a group of NULL sizes reads as 0 as well.
+        const BulkSelect::Value size = rows.value(4);
+        if (size.type != BulkSelect::Type::Integer && size.type != BulkSelect::Type::Null)
+            return false;
+        const int address = addresses.idOf(rows.value(1));
+        const int day = sums.days.idOf(rows.value(3));
+        if (address < 0 || day < 0)
+            return false;
+        users.add(user, size.integer);
+        addresses.add(address, size.integer);
+        sites.add(site, size.integer);
+        sums.days.add(day, size.integer);
+    }
+    return true;
+}
+
+// The month table from the day sums: the engine's Month() and Year() of each
+// distinct date text, so that a date it does not read groups as it does.
+GroupedRows monthRowsOfDays(Database& db, const Dimension& days)
+{
     using MonthKey = std::pair<std::optional<qint64>, std::optional<qint64>>; // year, month
     std::map<MonthKey, WideSum> months;
     for (int id = 0; id < int(days.size()); ++id) {
@@ -559,11 +574,28 @@ std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& 
     }
     std::vector<std::pair<MonthKey, WideSum>> monthGroups(months.begin(), months.end());
     sortBySum(monthGroups);
-    GroupedRows monthRows;
-    monthRows.fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
-    for (const auto& [key, sum] : monthGroups)
-        monthRows.rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
-    out[2] = std::make_unique<OwnedGroupedRows>(std::move(monthRows));
+    return monthRowsOf(monthGroups);
+}
+
+} // namespace
+
+std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& request)
+{
+    const SqlFilter period = periodFilter(request.start, request.end);
+    const SiteJudge siteCharged = siteJudgeOf(request);
+    // A server sums the groups itself: reading every row out of it costs
+    // several times the whole grouping.
+    if (std::optional<WebGroups> grouped = groupWebRows(db, period.sql, period.binds, request.users, siteCharged))
+        return rowsOfGroups(*grouped);
+
+    PassSums sums;
+    if (!sumPeriodRows(db, period, request, siteCharged, sums))
+        return std::nullopt;
+    WebSummaryRows out;
+    out[0] = std::make_unique<LabelRows>(schema::Users, sums.users);
+    out[1] = std::make_unique<LabelRows>(schema::IPklient, sums.addresses);
+    out[2] = std::make_unique<OwnedGroupedRows>(monthRowsOfDays(db, sums.days));
+    out[3] = std::make_unique<LabelRows>(schema::Syte, sums.sites);
     return out;
 }
 

@@ -32,11 +32,4 @@ std::optional<WebSummaryRows> scanWebSummary(Database& db, const ReportRequest& 
 // the engine's sorting.
 QStringList scanDistinct(Database& db, const QString& column, const QString& table, const SqlFilter& filter);
 
-enum class WebSummaryPlan { OnePass,
-                            Statements };
-
-// buildSummaryBody with the way the web tables are computed chosen by the
-// caller; both give the same page.
-QString buildSummaryBody(Database& db, const ReportRequest& request, WebSummaryPlan plan);
-
 } // namespace zarvum

@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "store/Database.h"
+#include "store/EngineError.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -27,7 +28,7 @@ BulkInsert::BulkInsert(Database& db, const QString& sql)
         const QRegularExpressionMatch m = insert.match(sql);
         const qsizetype columns = m.hasMatch() ? m.captured(2).count(QLatin1Char(',')) + 1 : 0;
         if (!m.hasMatch() || m.captured(3).count(QLatin1Char('?')) != columns)
-            throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(m_fileName, QStringLiteral("ошибка в запросе"), sql));
+            throw engineError(m_fileName, EngineFailure::BadStatement, sql);
         db.ensureOpen();
         m_conn = db.serverHandle();
         m_copyStatement = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2)).toUtf8();
@@ -40,7 +41,7 @@ BulkInsert::BulkInsert(Database& db, const QString& sql)
     if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
-        fail("ошибка в запросе");
+        fail(EngineFailure::BadStatement);
     }
 }
 
@@ -58,18 +59,17 @@ BulkInsert::~BulkInsert()
     }
 }
 
-void BulkInsert::fail(const char* what) const
+void BulkInsert::fail(EngineFailure failure) const
 {
-    // The same wording as every other statement of the Database.
     if (m_conn)
-        m_db.fail(QString::fromUtf8(what), QString::fromUtf8(PQerrorMessage(m_conn)));
-    throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(m_fileName, QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(m_handle))));
+        m_db.fail(failure, QString::fromUtf8(PQerrorMessage(m_conn)));
+    throw engineError(m_fileName, failure, QString::fromUtf8(sqlite3_errmsg(m_handle)));
 }
 
 void BulkInsert::setField(int index, QByteArrayView utf8)
 {
     if (index < 1 || size_t(index) > m_fields.size())
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.").arg(m_fileName, QStringLiteral("значение не принято")));
+        throw databaseError(m_fileName, EngineFailure::ValueRefused);
     // COPY's text format: a backslash and the line and field separators are
     // escaped; everything else passes as it is.
     QByteArray& field = m_fields[size_t(index - 1)];
@@ -103,7 +103,7 @@ void BulkInsert::bindText(int index, QByteArrayView utf8)
     // A null pointer would bind NULL; an empty text must stay an empty text.
     const char* data = utf8.data() ? utf8.data() : "";
     if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
-        fail("значение не принято");
+        fail(EngineFailure::ValueRefused);
 }
 
 void BulkInsert::bindTextCopy(int index, QByteArrayView utf8)
@@ -114,19 +114,19 @@ void BulkInsert::bindTextCopy(int index, QByteArrayView utf8)
     }
     const char* data = utf8.data() ? utf8.data() : "";
     if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
-        fail("значение не принято");
+        fail(EngineFailure::ValueRefused);
 }
 
 void BulkInsert::bindInt64(int index, qint64 value)
 {
     if (m_conn) {
         if (index < 1 || size_t(index) > m_fields.size())
-            throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.").arg(m_fileName, QStringLiteral("значение не принято")));
+            throw databaseError(m_fileName, EngineFailure::ValueRefused);
         m_fields[size_t(index - 1)].setNum(value);
         return;
     }
     if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
-        fail("значение не принято");
+        fail(EngineFailure::ValueRefused);
 }
 
 void BulkInsert::startCopy()
@@ -138,7 +138,7 @@ void BulkInsert::startCopy()
     const QString message = QString::fromUtf8(PQresultErrorMessage(result));
     PQclear(result);
     if (!ok)
-        m_db.fail(QStringLiteral("строки не записаны"), message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : message);
+        m_db.fail(EngineFailure::RowsRefused, message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : message);
     m_copying = true;
     m_db.m_activeCopy = this;
 }
@@ -149,7 +149,7 @@ void BulkInsert::sendBuffer()
         return;
     if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1) {
         m_buffer.clear();
-        fail("строки не записаны");
+        fail(EngineFailure::RowsRefused);
     }
     m_buffer.clear();
 }
@@ -182,7 +182,7 @@ void BulkInsert::endCopy()
             break;
     }
     if (!sent || !message.isEmpty())
-        m_db.fail(QStringLiteral("строки не записаны"), message);
+        m_db.fail(EngineFailure::RowsRefused, message);
 }
 
 void BulkInsert::insert()
@@ -205,7 +205,7 @@ void BulkInsert::insert()
         // reset() returns the same error; the message must be read first.
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
         sqlite3_reset(m_statement);
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(m_fileName, QStringLiteral("строка не записана"), message));
+        throw engineError(m_fileName, EngineFailure::RowRefused, message);
     }
     sqlite3_reset(m_statement);
 }

@@ -13,6 +13,7 @@ struct pg_conn;
 namespace zarvum {
 
 class Database;
+enum class EngineFailure;
 
 // One prepared INSERT run many times on the native handle of the connection:
 // the fast path of an import, where QSqlQuery's per-row overhead would cost
@@ -49,7 +50,7 @@ public:
 
 private:
     friend class Database;
-    [[noreturn]] void fail(const char* what) const;
+    [[noreturn]] void fail(EngineFailure failure) const;
     // Server: the value of a column as COPY text, escaped.
     void setField(int index, QByteArrayView utf8);
     void startCopy();

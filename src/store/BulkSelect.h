@@ -12,6 +12,7 @@ struct pg_result;
 namespace zarvum {
 
 class Database;
+enum class EngineFailure;
 
 // One SELECT read forward on the native handle of the connection: the fast
 // path of reports that pass over millions of rows, where QSqlQuery's copy of
@@ -56,7 +57,7 @@ public:
     Value value(int column) const;
 
 private:
-    [[noreturn]] void fail(const char* what) const;
+    [[noreturn]] void fail(EngineFailure failure) const;
 
     static constexpr qint64 kMapSize = qint64(1) << 31;
 
@@ -75,7 +76,6 @@ private:
     sqlite3* m_handle = nullptr;
     sqlite3_stmt* m_statement = nullptr;
     QString m_fileName;
-    qint64 m_previousMapSize = -1;
 };
 
 } // namespace zarvum

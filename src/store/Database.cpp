@@ -3,6 +3,7 @@
 #include "common/Error.h"
 #include "common/ValueMessages.h"
 #include "store/BulkInsert.h"
+#include "store/EngineError.h"
 #include "store/ImportLedger.h"
 #include "store/SqlFunctions.h"
 
@@ -261,9 +262,9 @@ Database::~Database()
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void Database::fail(const QString& what, const QString& engineText)
+void Database::fail(EngineFailure failure, const QString& engineText)
 {
-    QString cause = what;
+    QString cause = failureText(failure);
     if (m_server && m_open) {
         // A statement that fails on a dead connection: say so, since the fix
         // is on the network or the server, not in the data.
@@ -271,7 +272,7 @@ void Database::fail(const QString& what, const QString& engineText)
         if (!conn || PQstatus(conn) != CONNECTION_OK)
             cause += QStringLiteral(": соединение с сервером потеряно");
     }
-    throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(displayName(), cause, engineText.trimmed()));
+    throw engineError(displayName(), cause, engineText.trimmed());
 }
 
 // The cause of a refused connection in words the user can act on; libpq's
@@ -298,20 +299,19 @@ void Database::openServer(QSqlDatabase& db)
 {
     const QUrl url(m_filePath, QUrl::StrictMode);
     if (!url.isValid() || url.path().size() < 2 || url.path().mid(1).contains(QLatin1Char('/')))
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: адрес сервера записан неверно; нужен вид postgresql://пользователь@сервер:порт/база.")
-                        .arg(QUrl(m_filePath).toDisplayString(QUrl::RemovePassword)));
+        throw databaseError(QUrl(m_filePath).toDisplayString(QUrl::RemovePassword),
+                            QStringLiteral("адрес сервера записан неверно; нужен вид postgresql://пользователь@сервер:порт/база"));
     if (!url.password().isEmpty())
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: пароль в адресе не принимается, он не должен храниться в настройках; "
-                                   "запишите его в ~/.pgpass или задайте PGPASSWORD.")
-                        .arg(displayName()));
+        throw databaseError(displayName(), QStringLiteral("пароль в адресе не принимается, он не должен храниться в настройках; "
+                                                          "запишите его в ~/.pgpass или задайте PGPASSWORD"));
     QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=zarvum")};
     for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
         if (!isPlainOptionValue(key) || !isPlainOptionValue(value))
-            throw Error(QStringLiteral("Ошибка базы данных «%1»: параметр «%2» в адресе сервера записан неверно.").arg(displayName(), key));
+            throw databaseError(displayName(), QStringLiteral("параметр «%1» в адресе сервера записан неверно").arg(key));
         options << key + QLatin1Char('=') + value;
     }
     if (!db.isValid())
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql).").arg(displayName()));
+        throw databaseError(displayName(), QStringLiteral("нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)"));
     db.setHostName(url.host());
     if (url.port() >= 0)
         db.setPort(url.port());
@@ -323,16 +323,16 @@ void Database::openServer(QSqlDatabase& db)
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         const QString text = db.lastError().text();
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(displayName(), serverCause(text), text.trimmed()));
+        throw engineError(displayName(), serverCause(text), text.trimmed());
     }
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("SHOW server_encoding")) && q.next() && q.value(0).toString() != QLatin1String("UTF8")) {
         const QString encoding = q.value(0).toString();
         q.finish();
         db.close();
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: база данных создана в кодировке %2, а нужна UTF8 "
-                                   "(createdb -E UTF8 -T template0 ...).")
-                        .arg(displayName(), encoding));
+        throw databaseError(displayName(), QStringLiteral("база данных создана в кодировке %1, а нужна UTF8 "
+                                                          "(createdb -E UTF8 -T template0 ...)")
+                                               .arg(encoding));
     }
     createServerSchema(db);
 }
@@ -348,7 +348,7 @@ void Database::createServerSchema(QSqlDatabase& db)
     const auto failed = [&](const QString& text) {
         db.rollback();
         db.close();
-        throw Error(QStringLiteral("Ошибка базы данных «%1»: не удалось создать таблицы.\n%2").arg(displayName(), text.trimmed()));
+        throw engineError(displayName(), EngineFailure::CannotCreateTables, text.trimmed());
     };
     if (!db.transaction())
         failed(db.lastError().text());
@@ -389,14 +389,14 @@ void Database::ensureOpen()
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
                                                                : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
-        fail(QStringLiteral("нет драйвера SQLite"), db.lastError().text());
+        fail(EngineFailure::NoSqliteDriver, db.lastError().text());
     db.setDatabaseName(m_filePath);
     if (!db.open())
-        fail(QStringLiteral("не удалось открыть файл"), db.lastError().text());
+        fail(EngineFailure::CannotOpenFile, db.lastError().text());
 
     sqlite3* handle = *static_cast<sqlite3**>(db.driver()->handle().data());
     if (!handle)
-        fail(QStringLiteral("нет соединения"), QString());
+        fail(EngineFailure::NoConnection, QString());
     // A locked file (another program importing) waits a little before failing.
     sqlite3_busy_timeout(handle, kBusyWaitMs);
     registerSqlFunctions(handle);
@@ -406,7 +406,7 @@ void Database::ensureOpen()
         if (!q.exec(QString::fromLatin1(stmt))) {
             const QString text = q.lastError().text();
             db.close();
-            fail(QStringLiteral("не удалось создать таблицы"), text);
+            fail(EngineFailure::CannotCreateTables, text);
         }
     }
     m_open = true;
@@ -482,11 +482,11 @@ QSqlQuery Database::prepared(const QString& sql, const QVariantList& binds)
     QSqlQuery q(connection());
     q.setForwardOnly(true);
     if (!q.prepare(dialect(sql)))
-        fail(QStringLiteral("ошибка в запросе"), q.lastError().text());
+        fail(EngineFailure::BadStatement, q.lastError().text());
     for (const QVariant& v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        fail(QStringLiteral("запрос не выполнен"), q.lastError().text());
+        fail(EngineFailure::StatementFailed, q.lastError().text());
     return q;
 }
 
@@ -556,7 +556,7 @@ pg_result* Database::serverStatement(const QString& sql, const QVariantList& bin
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
         PQclear(result);
-        fail(QStringLiteral("запрос не выполнен"), message);
+        fail(EngineFailure::StatementFailed, message);
     }
     return result;
 }
@@ -583,7 +583,7 @@ qint64 Database::execute(const QString& sql, const QVariantList& binds)
 void Database::beginTransaction()
 {
     if (!connection().transaction())
-        fail(QStringLiteral("не удалось начать транзакцию"), connection().lastError().text());
+        fail(EngineFailure::CannotBegin, connection().lastError().text());
 }
 
 void Database::commit()
@@ -595,7 +595,7 @@ void Database::commit()
         throw Error(text);
     }
     if (!connection().commit())
-        fail(QStringLiteral("не удалось сохранить изменения"), connection().lastError().text());
+        fail(EngineFailure::CannotCommit, connection().lastError().text());
 }
 
 void Database::rollback() noexcept

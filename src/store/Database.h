@@ -17,6 +17,7 @@ struct pg_result;
 namespace zarvum {
 
 class Database;
+enum class EngineFailure;
 
 // The rows of one SELECT, read forward. Fields are found by name without
 // regard to letter case ("kolvo" finds the alias "Kolvo").
@@ -110,32 +111,37 @@ public:
     // lock ends with the transaction.
     void lockLog(const QString& table);
 
-    // The native handle of the open connection, for the bulk paths
-    // (store/ only): the SQLite handle, or null on a server; the libpq
-    // connection of a server, or null for SQLite.
+    bool isServer() const { return m_server; }
+
+private:
+    // The engine's own interfaces are for store/ alone, so that no other
+    // module comes to depend on which engine it talks to: the bulk paths
+    // (friends) and the store's internal access (store/NativeHandles.h).
+    friend class BulkInsert;
+    friend class BulkSelect;
+    friend class NativeHandles;
+
+    // The native handle of the open connection, for the bulk paths: the
+    // SQLite handle, or null on a server; the libpq connection of a server,
+    // or null for SQLite.
     sqlite3* nativeHandle();
     pg_conn* serverHandle();
-    bool isServer() const { return m_server; }
     QSqlDatabase connection();
 
-    // The statement as the engine wants it (store/ only): on a server, LIKE
-    // compares byte by byte, ignoring the case of ASCII letters only, as
-    // SQLite does.
+    // The statement as the engine wants it: on a server, LIKE compares byte
+    // by byte, ignoring the case of ASCII letters only, as SQLite does.
     QString dialect(const QString& sql) const;
-    // The statement's "?" placeholders as $1, $2 ... for libpq (store/ only),
-    // with the dialect applied; the values as libpq's texts (null for NULL).
+    // The statement's "?" placeholders as $1, $2 ... for libpq, with the
+    // dialect applied; the values as libpq's texts (null for NULL).
     QByteArray serverText(const QString& sql) const;
     static std::vector<QByteArray> serverValues(const QVariantList& binds, std::vector<const char*>& pointers);
-    // Ends a COPY still running (store/ only): no other statement may run on
-    // the connection meanwhile. Throws Error when the server refuses its rows.
+    // Ends a COPY still running: no other statement may run on the
+    // connection meanwhile. Throws Error when the server refuses its rows.
     void endBulkInsert();
     // Throws Error naming the database and the cause (a lost connection is
     // told apart from a refused statement).
-    [[noreturn]] void fail(const QString& what, const QString& engineText);
+    [[noreturn]] void fail(EngineFailure failure, const QString& engineText);
 
-private:
-    friend class BulkInsert;
-    friend class BulkSelect;
     QSqlQuery prepared(const QString& sql, const QVariantList& binds);
     // A statement on a server in one round trip (Qt's driver takes three:
     // prepare, execute, deallocate); the result is owned by the caller.

@@ -1,6 +1,7 @@
 #include "store/ImportLedger.h"
 
 #include "store/Database.h"
+#include "store/Schema.h"
 
 #include <QCryptographicHash>
 #include <QList>
@@ -31,7 +32,7 @@ QString text(const QString& value)
 
 QString kindName(LogKind kind)
 {
-    return kind == LogKind::Web ? QStringLiteral("http") : QStringLiteral("mail");
+    return kind == LogKind::Web ? schema::http : schema::mail;
 }
 
 LedgerRecord recordOf(const RowSet& rows, LogKind kind)

@@ -3,6 +3,8 @@
 #include "common/Error.h"
 #include "common/TextCodec.h"
 #include "store/Database.h"
+#include "store/NativeHandles.h"
+#include "store/Schema.h"
 
 #include <libpq-fe.h>
 
@@ -94,14 +96,14 @@ WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& 
         QByteArray folded;
         while (rows.next()) {
             const GroupSum sum = sumOf(rows);
-            if (rows.isNull(QStringLiteral("Syte"))) {
+            if (rows.isNull(schema::Syte)) {
                 if (siteCharged(std::nullopt))
                     addTo(sites, std::optional<std::string>(), sum);
                 else
                     nullExcluded = true;
                 continue;
             }
-            const QString site = rows.text(QStringLiteral("Syte"));
+            const QString site = rows.text(schema::Syte);
             foldCase(site.toUtf8(), folded);
             const std::string key = folded.toStdString();
             if (siteCharged(std::string_view(key)))
@@ -130,8 +132,8 @@ WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& 
                                 values);
         while (rows.next()) {
             const GroupSum sum = sumOf(rows);
-            addTo(userSums, keyOf(rows, QStringLiteral("Users")), sum);
-            addTo(addressSums, keyOf(rows, QStringLiteral("IPklient")), sum);
+            addTo(userSums, keyOf(rows, schema::Users), sum);
+            addTo(addressSums, keyOf(rows, schema::IPklient), sum);
             addTo(monthSums, std::pair{numberOf(rows, QStringLiteral("y")), numberOf(rows, QStringLiteral("m"))}, sum);
         }
     }
@@ -156,7 +158,7 @@ std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const 
     db.ensureOpen();
     if (!db.isServer())
         return std::nullopt;
-    if (PQtransactionStatus(db.serverHandle()) != PQTRANS_IDLE)
+    if (PQtransactionStatus(NativeHandles::server(db)) != PQTRANS_IDLE)
         return groupOnServer(db, where, binds, users, siteCharged);
     // With the default working memory the server expects the user, address
     // and day groups not to fit a hash table and sorts a million rows

@@ -1,6 +1,6 @@
 #include "viewer/PageFrame.h"
 
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 namespace zarvum {
 

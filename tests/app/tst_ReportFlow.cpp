@@ -1,7 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include "support/TestSupport.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

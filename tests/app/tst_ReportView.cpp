@@ -4,7 +4,7 @@
 #include "app/PriceEdit.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 #include "viewer/PageFrame.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "export/ReportExport.h"
 #include "support/TestSupport.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

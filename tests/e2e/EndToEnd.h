@@ -4,6 +4,7 @@
 // cover. The window's lists and links: support/WindowHelpers.h.
 
 #include "support/WindowHelpers.h"
+#include "reports/Link.h"
 
 #include <QDate>
 #include <QDir>

@@ -676,8 +676,8 @@ private slots:
         r.siteList = QStringLiteral("http://ADS;\r\nhttp://прим;http://a_;");
         r.locale = QLocale(QLocale::Russian, QLocale::Russia);
 
-        const QString page = buildSummaryBody(*sqlite.db, r, WebSummaryPlan::OnePass);
-        const QString serverPage = buildSummaryBody(*server.db, r, WebSummaryPlan::OnePass);
+        const QString page = buildSummaryBodyWith(*sqlite.db, r, WebSummaryPlan::OnePass);
+        const QString serverPage = buildSummaryBodyWith(*server.db, r, WebSummaryPlan::OnePass);
         QVERIFY2(page == serverPage, qPrintable(firstDifference(page, serverPage)));
         if (users.contains(QStringLiteral("zed")) && end.month() == 3)
             QVERIFY(page.contains(QStringLiteral("big.com"))); // the site whose sum passes 2^63

@@ -4,7 +4,7 @@
 #include "export/ReportExport.h"
 #include "support/ProgramRun.h"
 #include "support/TestSupport.h"
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QDir>
 #include <QProcess>

@@ -7,7 +7,7 @@
 #include "settings/IniFile.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
-#include "viewer/Html.h"
+#include "common/Html.h"
 #include "viewer/PageFrame.h"
 
 #include <QCheckBox>

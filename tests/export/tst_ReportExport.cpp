@@ -1,4 +1,3 @@
-#include "common/DayStamp.h"
 #include "common/Error.h"
 #include "export/ReportExport.h"
 #include "reports/Reports.h"
@@ -19,9 +18,7 @@ namespace {
 
 void addWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QString& url, const QVariant& site, qint64 size)
 {
-    const QString stamp = QStringLiteral("%1/%2/%3:10:00:00").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat)).arg(day.year());
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?,?,?,?,?,?,?,?)",
-               {stamp, day.toString("dd.MM.yyyy"), dayStamp(day), ip, user, url, site, size});
+    test::insertWeb(db, day, ip, user, url, site, size);
 }
 
 // Sites that contain one another in and out of letter case (Latin and
@@ -49,9 +46,7 @@ void fillHostile(Database& db)
 
 void addMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& ip, qint64 size)
 {
-    const QString stamp = QStringLiteral("%1/%2/%3 10:00:00").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat)).arg(day.year());
-    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp) VALUES (?,?,?,?,?,?,?,?)",
-               {tip, stamp, day.toString("dd.MM.yyyy"), dayStamp(day), from, to, size, ip});
+    test::insertMail(db, tip, day, from, to, size, ip);
 }
 
 // Mailboxes that differ only in letter case (two mailboxes), Cyrillic,

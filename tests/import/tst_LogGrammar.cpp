@@ -1,4 +1,4 @@
-#include "import/HttpLine.h"
+#include "import/WebLine.h"
 #include "import/MailLine.h"
 
 #include <QTest>
@@ -20,7 +20,7 @@ QByteArray webLine(const QByteArray& request, const QByteArray& user = "user1", 
 class TstLogGrammar : public QObject {
     Q_OBJECT
 private slots:
-    void httpLines_data()
+    void webLines_data()
     {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<LineVerdict>("verdict");
@@ -92,12 +92,12 @@ private slots:
         QTest::newRow("request without address") << webLine("-") << bad << none << none << none << none << none << qint64(0);
         QTest::newRow("request not closed") << QByteArray("1.2.3.4 - u [18/Apr/2006:12:34:56 +0400] \"GET http://a/") << bad << none << none << none << none << none << qint64(0);
     }
-    void httpLines()
+    void webLines()
     {
         QFETCH(QByteArray, line);
         QFETCH(LineVerdict, verdict);
-        HttpRecord r;
-        QCOMPARE(parseHttpLine(line, r), verdict);
+        WebRecord r;
+        QCOMPARE(parseWebLine(line, r), verdict);
         if (verdict != LineVerdict::Store)
             return;
         QTEST(r.client.toByteArray(), "client");

@@ -701,14 +701,10 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("sub");
         const QString path = name.trimmed().isEmpty() ? name : dir.filePath(name);
-        try {
-            checkLogFile(path);
-            QFAIL("no error");
-        } catch (const Error& e) {
-            QVERIFY2(e.message().contains(words), qPrintable(e.message()));
-            if (!name.trimmed().isEmpty())
-                QVERIFY2(e.message().contains(path), qPrintable(e.message()));
-        }
+        const QString message = test::errorOf([&] { checkLogFile(path); });
+        QVERIFY2(message.contains(words), qPrintable(message));
+        if (!name.trimmed().isEmpty())
+            QVERIFY2(message.contains(path), qPrintable(message));
     }
 
     void unreadableFile()

@@ -1,7 +1,7 @@
-#include "common/DayStamp.h"
 #include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "store/Database.h"
+#include "support/TestSupport.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -14,16 +14,12 @@ namespace {
 
 void addWeb(Database& db, QDate day, const QString& user, const QString& site, qint64 size)
 {
-    const QString stamp = QStringLiteral("%1/%2/%3:10:00:00").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat)).arg(day.year());
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?,?,?,?,?,?,?,?)",
-               {stamp, day.toString("dd.MM.yyyy"), dayStamp(day), "10.0.0.1", user, site + "/x", site, size});
+    test::insertWeb(db, day, "10.0.0.1", user, site + "/x", site, size);
 }
 
 void addMail(Database& db, int tip, QDate day, const QString& from, const QString& to, int count)
 {
-    const QString stamp = QStringLiteral("%1/%2/%3 10:00:00").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat)).arg(day.year());
-    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp, Kolvo) VALUES (?,?,?,?,?,?,?,?,?)",
-               {tip, stamp, day.toString("dd.MM.yyyy"), dayStamp(day), from, to, 1000, "10.0.0.1", count});
+    test::insertMail(db, tip, day, from, to, 1000, "10.0.0.1", count);
 }
 
 // Twelve users (two beyond the ten of the chart), names with markup and a

@@ -1,7 +1,7 @@
-#include "common/DayStamp.h"
 #include "reports/Reports.h"
 #include "reports/SqlFilter.h"
 #include "store/Database.h"
+#include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,14 +12,12 @@ namespace {
 
 void addWeb(Database& db, QDate day, const QString& user, const QString& site, qint64 size = 1)
 {
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?,?,?,?,?,?,?,?)",
-               {QString(), day.toString("dd.MM.yyyy"), dayStamp(day), "10.0.0.1", user, site + "/", site, size});
+    test::insertWeb(db, day, "10.0.0.1", user, site + "/", site, size, QString());
 }
 
 void addMail(Database& db, int tip, QDate day, const QString& from, const QString& to)
 {
-    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp) VALUES (?,?,?,?,?,?,?,?)",
-               {tip, QString(), day.toString("dd.MM.yyyy"), dayStamp(day), from, to, 1, "10.0.0.1"});
+    test::insertMail(db, tip, day, from, to, 1, "10.0.0.1", 1, QString());
 }
 
 // The users of the http rows that pass the filter, sorted.

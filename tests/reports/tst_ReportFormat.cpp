@@ -1,30 +1,21 @@
-#include "common/DayStamp.h"
 #include "common/Error.h"
 #include "reports/ReportFormat.h"
 #include "reports/ReportSection.h"
 #include "reports/Reports.h"
 #include "reports/SqlFilter.h"
 #include "store/Database.h"
+#include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace zarvum;
+using zarvum::test::errorOf;
 
 namespace {
 
 const QLocale kRussian(QLocale::Russian, QLocale::Russia);
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.message();
-    }
-    return {};
-}
 
 } // namespace
 
@@ -79,43 +70,40 @@ private slots:
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QString>("priceIn");
         QTest::addColumn<QString>("priceOut");
-        QTest::addColumn<QString>("direction");
+        QTest::addColumn<Direction>("direction");
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("expected");
         QTest::newRow("in takes the incoming price") << kRussian << " 1,50"
                                                      << " 3,00"
-                                                     << "in" << qint64(1048576) << " 1,500";
+                                                     << Direction::In << qint64(1048576) << " 1,500";
         QTest::newRow("out takes the outgoing price") << kRussian << " 1,50"
                                                       << " 3,00"
-                                                      << "out" << qint64(1048576) << " 3,000";
-        QTest::newRow("IN is not in") << kRussian << " 1,50"
-                                      << " 3,00"
-                                      << "IN" << qint64(1048576) << " 3,000";
+                                                      << Direction::Out << qint64(1048576) << " 3,000";
         QTest::newRow("untouched price is zero") << kRussian << "  ,  "
                                                  << "  ,  "
-                                                 << "in" << qint64(123456789) << " 0,000";
+                                                 << Direction::In << qint64(123456789) << " 0,000";
         QTest::newRow("rounded to three decimals") << kRussian << " 1,00"
                                                    << "  ,  "
-                                                   << "in" << qint64(129394) << " 0,123";
+                                                   << Direction::In << qint64(129394) << " 0,123";
         QTest::newRow("wider than six") << kRussian << "99,99"
                                         << "  ,  "
-                                        << "in" << (qint64(5) << 30) << "511948,800";
+                                        << Direction::In << (qint64(5) << 30) << "511948,800";
         QTest::newRow("comma price, point locale") << kEnglish << " 1,50"
                                                    << "  ,  "
-                                                   << "in" << qint64(1048576) << " 1.500";
+                                                   << Direction::In << qint64(1048576) << " 1.500";
         QTest::newRow("point price, comma locale") << kRussian << "1.5"
                                                    << "  ,  "
-                                                   << "in" << qint64(1048576) << " 1,500";
+                                                   << Direction::In << qint64(1048576) << " 1,500";
         QTest::newRow("untouched, point locale") << kEnglish << "  ,  "
                                                  << "  ,  "
-                                                 << "out" << qint64(1048576) << " 0.000";
+                                                 << Direction::Out << qint64(1048576) << " 0.000";
     }
     void costByDirection()
     {
         QFETCH(QLocale, locale);
         QFETCH(QString, priceIn);
         QFETCH(QString, priceOut);
-        QFETCH(QString, direction);
+        QFETCH(Direction, direction);
         QFETCH(qint64, bytes);
         QFETCH(QString, expected);
         ReportRequest request;

@@ -1,8 +1,8 @@
-#include "common/DayStamp.h"
 #include "common/Error.h"
 #include "reports/Reports.h"
 #include "reports/WebSummaryScan.h"
 #include "store/Database.h"
+#include "support/TestSupport.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -18,16 +18,12 @@ const QString kTotals = QStringLiteral("<tr align=center><td><B>Итого:</B><
 
 void addWeb(Database& db, QDate day, const QString& ip, const QString& user, const QString& url, const QString& site, qint64 size)
 {
-    const QString stamp = QStringLiteral("%1/%2/%3:10:00:00").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat)).arg(day.year());
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?,?,?,?,?,?,?,?)",
-               {stamp, day.toString("dd.MM.yyyy"), dayStamp(day), ip, user, url, site, size});
+    test::insertWeb(db, day, ip, user, url, site, size);
 }
 
 void addMail(Database& db, int tip, QDate day, const QString& from, const QString& to, qint64 size, const QString& ip, int count = 1)
 {
-    const QString stamp = QStringLiteral("%1/%2/%3 10:00:00").arg(day.day(), 2, 10, QLatin1Char('0')).arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat)).arg(day.year());
-    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp, Kolvo) VALUES (?,?,?,?,?,?,?,?,?)",
-               {tip, stamp, day.toString("dd.MM.yyyy"), dayStamp(day), from, to, size, ip, count});
+    test::insertMail(db, tip, day, from, to, size, ip, count);
 }
 
 const QString kLongUrl = QStringLiteral("http://a.com/") + QString(41, QLatin1Char('p')) + QStringLiteral("tail&more");
@@ -538,12 +534,7 @@ private slots:
         r.priceIn = priceIn;
         r.priceOut = priceOut;
         r.pricesFile = pricesFile;
-        try {
-            buildSummaryBody(*m_db, r);
-            QFAIL("no error");
-        } catch (const Error& e) {
-            QCOMPARE(e.message(), message);
-        }
+        QCOMPARE(test::errorOf([&] { buildSummaryBody(*m_db, r); }), message);
     }
 
     void sizesBeyond32Bits()
@@ -580,7 +571,7 @@ private slots:
                                    row("http://пример.рф", anchor("6http%3A%2F%2F%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84", "      2,0000"), " 3,000"),
                                    row("http://news.example.com", anchor("6http%3A%2F%2Fnews.example.com", "      1,5000"), " 2,250")};
         for (WebSummaryPlan plan : {WebSummaryPlan::OnePass, WebSummaryPlan::Statements})
-            QCOMPARE(rowsAfter(buildSummaryBody(db, r, plan), sites), expected);
+            QCOMPARE(rowsAfter(buildSummaryBodyWith(db, r, plan), sites), expected);
 
         for (const QString& site : {QStringLiteral("http://news.example.com"), QStringLiteral("HTTP://News.Example.Com")}) {
             const QString page = buildDetailBody(db, r, Link{QStringLiteral("6"), site});
@@ -591,7 +582,7 @@ private slots:
         r.siteListActive = true;
         r.siteList = QStringLiteral("http://NEWS.example.com.EVIL;HTTP://пример;");
         for (WebSummaryPlan plan : {WebSummaryPlan::OnePass, WebSummaryPlan::Statements})
-            QCOMPARE(rowsAfter(buildSummaryBody(db, r, plan), sites), QStringList{expected[2]});
+            QCOMPARE(rowsAfter(buildSummaryBodyWith(db, r, plan), sites), QStringList{expected[2]});
     }
 
     void sumsPastTwoToThe63_data()
@@ -652,7 +643,7 @@ private slots:
         const QString body = code.isEmpty() ? buildSummaryBody(db, r) : buildDetailBody(db, r, Link{code, value});
         QVERIFY2(body.contains(totals), qPrintable(body));
         if (code.isEmpty() && LogKind(kind) == LogKind::Web)
-            QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::Statements), body);
+            QCOMPARE(buildSummaryBodyWith(db, r, WebSummaryPlan::Statements), body);
     }
 
     void pointLocale()

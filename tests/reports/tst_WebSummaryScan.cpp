@@ -1,5 +1,6 @@
 #include "common/DayStamp.h"
 #include "reports/ReportRequest.h"
+#include "reports/Reports.h"
 #include "reports/WebSummaryScan.h"
 #include "store/Database.h"
 #include "support/TestSupport.h"
@@ -71,8 +72,8 @@ private slots:
         r.locale = QLocale(QLocale::Russian, QLocale::Russia);
 
         QVERIFY(scanWebSummary(db, r).has_value());
-        const QString statements = buildSummaryBody(db, r, WebSummaryPlan::Statements);
-        QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::OnePass), statements);
+        const QString statements = buildSummaryBodyWith(db, r, WebSummaryPlan::Statements);
+        QCOMPARE(buildSummaryBodyWith(db, r, WebSummaryPlan::OnePass), statements);
     }
 
     // Enough distinct values of every length from 0 to 40 bytes that the
@@ -117,9 +118,9 @@ private slots:
         r.locale = QLocale(QLocale::Russian, QLocale::Russia);
 
         QVERIFY(scanWebSummary(db, r).has_value());
-        const QString statements = buildSummaryBody(db, r, WebSummaryPlan::Statements);
+        const QString statements = buildSummaryBodyWith(db, r, WebSummaryPlan::Statements);
         QVERIFY(statements.count("<tr") > 1000);
-        QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::OnePass), statements);
+        QCOMPARE(buildSummaryBodyWith(db, r, WebSummaryPlan::OnePass), statements);
     }
 
     void valuesThePassCannotReproduceFallBack_data()
@@ -143,12 +144,12 @@ private slots:
         // The page is the statements' page (or their error).
         QString statements, error;
         try {
-            statements = buildSummaryBody(db, r, WebSummaryPlan::Statements);
+            statements = buildSummaryBodyWith(db, r, WebSummaryPlan::Statements);
         } catch (const std::exception& e) {
             error = e.what();
         }
         try {
-            QCOMPARE(buildSummaryBody(db, r, WebSummaryPlan::OnePass), statements);
+            QCOMPARE(buildSummaryBodyWith(db, r, WebSummaryPlan::OnePass), statements);
             QVERIFY(error.isEmpty());
         } catch (const std::exception& e) {
             QCOMPARE(QString(e.what()), error);

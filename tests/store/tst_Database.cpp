@@ -1,5 +1,6 @@
 #include "common/Error.h"
 #include "store/Database.h"
+#include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,13 +36,9 @@ private slots:
     {
         QTemporaryDir dir;
         Database db(dir.filePath("zedezi.mdb"));
-        try {
-            db.select("SELECT nosuchcolumn FROM http");
-            QFAIL("no error");
-        } catch (const Error& e) {
-            QVERIFY2(e.message().contains("nosuchcolumn"), qPrintable(e.message()));
-            QVERIFY(e.message().contains("zedezi.mdb"));
-        }
+        const QString message = test::errorOf([&] { db.select("SELECT nosuchcolumn FROM http"); });
+        QVERIFY2(message.contains("nosuchcolumn"), qPrintable(message));
+        QVERIFY(message.contains("zedezi.mdb"));
         // A folder in place of the file cannot be opened.
         Database bad(dir.path());
         QVERIFY_THROWS_EXCEPTION(Error, bad.ensureOpen());

@@ -1,6 +1,7 @@
 #include "support/TestSupport.h"
 
 #include "common/DayStamp.h"
+#include "common/Error.h"
 #include "settings/Settings.h"
 #include "store/Database.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +30,64 @@ void clearLogWithSettings(Database& db, const QString& iniPath, LogKind kind)
 {
     clearLog(db, kind);
     Settings(iniPath).setResumeState(kind, ResumeState::cleared());
+}
+
+QString errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return {};
+}
+
+namespace {
+
+QString lineDay(QDate day)
+{
+    return QStringLiteral("%1/%2/%3")
+        .arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(QLocale::c().monthName(day.month(), QLocale::ShortFormat))
+        .arg(day.year());
+}
+
+} // namespace
+
+QString webLineTime(QDate day)
+{
+    return lineDay(day) + QLatin1String(":10:00:00");
+}
+
+QString mailLineTime(QDate day)
+{
+    return lineDay(day) + QLatin1String(" 10:00:00");
+}
+
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
+               const QVariant& size, const QVariant& lineTime)
+{
+    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?,?,?,?,?,?,?,?)",
+               {lineTime, day.toString("dd.MM.yyyy"), dayStamp(day), ip, user, url, site, size});
+}
+
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
+               const QVariant& size)
+{
+    insertWeb(db, day, ip, user, url, site, size, webLineTime(day));
+}
+
+void insertMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& size,
+                const QVariant& ip, int count, const QVariant& lineTime)
+{
+    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp, Kolvo) VALUES (?,?,?,?,?,?,?,?,?)",
+               {tip, lineTime, day.toString("dd.MM.yyyy"), dayStamp(day), from, to, size, ip, count});
+}
+
+void insertMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& size,
+                const QVariant& ip, int count)
+{
+    insertMail(db, tip, day, from, to, size, ip, count, mailLineTime(day));
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)

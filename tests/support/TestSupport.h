@@ -4,10 +4,13 @@
 #include "import/LogImport.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+
+#include <functional>
 
 namespace zarvum {
 class Database;
@@ -24,6 +27,28 @@ QByteArray readFile(const QString& path);
 ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options, const ImportProgress& progress = {});
 // A clear as the window runs it: the table and ledger, then the mirror's keys.
 void clearLogWithSettings(Database& db, const QString& iniPath, LogKind kind);
+// The message of the Error that f throws; the empty text when it throws
+// none, so that a check of the message fails when the error is missing.
+QString errorOf(const std::function<void()>& f);
+
+// The time of a line at 10:00 of a day as each log writes it, the text of
+// column datatimes that the pages of a month match: "05/Jan/2007:10:00:00"
+// for the web log, "05/Jan/2007 10:00:00" for the mail log.
+QString webLineTime(QDate day);
+QString mailLineTime(QDate day);
+
+// Inserts one row of the http table on a day, with its datatimes, Datka and
+// UDatka; a null variant stores NULL.
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
+               const QVariant& size, const QVariant& lineTime);
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
+               const QVariant& size);
+// Inserts one row of the mail table on a day; tip 1 received, 2 sent; count
+// messages (Kolvo).
+void insertMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& size,
+                const QVariant& ip, int count, const QVariant& lineTime);
+void insertMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& size,
+                const QVariant& ip, int count = 1);
 
 // Rows of the http table whose values group and sort in each engine's own
 // way: NULL next to the empty text, letter case, Cyrillic, equal sums, dates

@@ -3,7 +3,7 @@
 // The window's lists and links as a test reads and uses them: the texts of a
 // list's items, and a user's way of following a link in the report view.
 
-#include "viewer/Link.h"
+#include "reports/Link.h"
 
 #include <QListWidget>
 #include <QTest>

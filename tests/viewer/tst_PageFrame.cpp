@@ -1,4 +1,4 @@
-#include "viewer/Link.h"
+#include "reports/Link.h"
 #include "viewer/PageFrame.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "viewer/Html.h"
+#include "common/Html.h"
 
 namespace zarvum {
 

@@ -1,4 +1,6 @@
-#include "viewer/Link.h"
+#include "reports/Link.h"
+
+#include "reports/DetailPage.h"
 
 #include <QByteArray>
 
@@ -15,7 +17,7 @@ std::optional<Link> parseHref(const QString& href)
 {
     if (href.isEmpty())
         return std::nullopt;
-    const qsizetype codeLength = href.startsWith(QLatin1Char('4')) ? 2 : 1;
+    const qsizetype codeLength = linkCodeLength(href.front());
     Link link;
     link.code = href.left(codeLength);
     link.value = QString::fromUtf8(QByteArray::fromPercentEncoding(href.mid(codeLength).toUtf8()));

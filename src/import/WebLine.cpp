@@ -1,4 +1,4 @@
-#include "import/HttpLine.h"
+#include "import/WebLine.h"
 
 namespace zarvum {
 
@@ -75,7 +75,7 @@ QByteArrayView nextWord(QByteArrayView r, qsizetype& pos)
 
 } // namespace
 
-bool httpLineDateTime(QByteArrayView line, QByteArrayView& dateTime, LogDateTime& when)
+bool webLineDateTime(QByteArrayView line, QByteArrayView& dateTime, LogDateTime& when)
 {
     Head head;
     if (!parseHead(line, head))
@@ -85,7 +85,7 @@ bool httpLineDateTime(QByteArrayView line, QByteArrayView& dateTime, LogDateTime
     return true;
 }
 
-QByteArrayView httpSite(QByteArrayView url)
+QByteArrayView urlSite(QByteArrayView url)
 {
     const qsizetype scheme = url.indexOf("://");
     const qsizetype from = scheme >= 0 ? scheme + 3 : 0;
@@ -102,27 +102,29 @@ QByteArrayView httpSite(QByteArrayView url)
     return url.first(end);
 }
 
-LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record)
+namespace {
+
+// The request between the first quote after the time stamp and the last quote
+// of the line, and what follows it. The tail "status size [+N]" is read from
+// the right end of the line: its fields are digits and never hold a quote, so
+// the last quote closes the request whatever quotes and numbers the address
+// holds. False when there is no such request or a word sticks to its quote.
+bool splitRequest(QByteArrayView rest, QByteArrayView& request, QByteArrayView& after)
 {
-    Head head;
-    if (!parseHead(line, head))
-        return LineVerdict::NotLogLine;
-
-    // The tail "status size [+N]" is read from the right end of the line: its
-    // fields are digits and never hold a quote, so the last quote of the line
-    // closes the request whatever quotes and numbers the address holds.
-    QByteArrayView r = head.rest;
-    const qsizetype open = r.indexOf('"');
-    const qsizetype close = r.lastIndexOf('"');
+    const qsizetype open = rest.indexOf('"');
+    const qsizetype close = rest.lastIndexOf('"');
     if (open < 0 || close <= open)
-        return LineVerdict::NotLogLine;
-    const QByteArrayView request = trimmedField(r.sliced(open + 1, close - open - 1));
-    const QByteArrayView after = r.sliced(close + 1);
-    if (!after.isEmpty() && !isBlank(after[0]))
-        return LineVerdict::NotLogLine;
+        return false;
+    request = trimmedField(rest.sliced(open + 1, close - open - 1));
+    after = rest.sliced(close + 1);
+    return after.isEmpty() || isBlank(after[0]);
+}
 
-    // METHOD address PROTOCOL: the address is what lies between the first and
-    // the last blank; with only two words it is the second.
+// METHOD address PROTOCOL: the address is what lies between the first and
+// the last blank; with only two words it is the second. Empty when the
+// request has no address.
+QByteArrayView requestAddress(QByteArrayView request)
+{
     qsizetype firstBlank = -1;
     for (qsizetype i = 0; i < request.size(); ++i) {
         if (isBlank(request[i])) {
@@ -131,7 +133,7 @@ LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record)
         }
     }
     if (firstBlank < 0)
-        return LineVerdict::NotLogLine;
+        return {};
     QByteArrayView target = trimmedField(request.sliced(firstBlank));
     for (qsizetype i = target.size() - 1; i > 0; --i) {
         if (isBlank(target[i])) {
@@ -139,17 +141,33 @@ LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record)
             break;
         }
     }
-    if (target.isEmpty())
-        return LineVerdict::NotLogLine;
+    return target;
+}
 
+// "status size [+N]" and nothing more; the size is the one value kept.
+bool parseTail(QByteArrayView after, qint64& size)
+{
     qsizetype pos = 0;
     const QByteArrayView status = nextWord(after, pos);
-    const QByteArrayView size = nextWord(after, pos);
+    const QByteArrayView sizeWord = nextWord(after, pos);
     const QByteArrayView extra = nextWord(after, pos);
     qint64 number = 0;
-    if (!parseCount(status, number) || !parseCount(size, record.size) ||
-        (!extra.isEmpty() && !parseCount(extra.startsWith('+') ? extra.sliced(1) : extra, number)) ||
-        !nextWord(after, pos).isEmpty())
+    return parseCount(status, number) && parseCount(sizeWord, size) &&
+           (extra.isEmpty() || parseCount(extra.startsWith('+') ? extra.sliced(1) : extra, number)) && nextWord(after, pos).isEmpty();
+}
+
+} // namespace
+
+LineVerdict parseWebLine(QByteArrayView line, WebRecord& record)
+{
+    Head head;
+    if (!parseHead(line, head))
+        return LineVerdict::NotLogLine;
+    QByteArrayView request, after;
+    if (!splitRequest(head.rest, request, after))
+        return LineVerdict::NotLogLine;
+    const QByteArrayView target = requestAddress(request);
+    if (target.isEmpty() || !parseTail(after, record.size))
         return LineVerdict::NotLogLine;
 
     record.dateTime = head.dateTime;
@@ -157,7 +175,7 @@ LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record)
     record.client = head.client;
     record.user = head.user;
     record.url = target;
-    record.site = httpSite(target);
+    record.site = urlSite(target);
     return LineVerdict::Store;
 }
 

@@ -15,7 +15,7 @@ enum class LineVerdict {
 
 // One line of the WinRoute HTTP log taken apart. Every view points into the
 // line it was parsed from.
-struct HttpRecord {
+struct WebRecord {
     QByteArrayView dateTime; // D: 18/Apr/2006:12:34:56, the zone offset left out
     LogDateTime when;
     QByteArrayView client;
@@ -27,7 +27,7 @@ struct HttpRecord {
 
 // The date-time text D of a line (the head of the grammar), without reading
 // the rest. False when the line has none that converts.
-bool httpLineDateTime(QByteArrayView line, QByteArrayView& dateTime, LogDateTime& when);
+bool webLineDateTime(QByteArrayView line, QByteArrayView& dateTime, LogDateTime& when);
 
 // The line grammar:
 //   [event time] client - user [dd/Mon/yyyy:hh:mm:ss +zzzz] "METHOD address PROTOCOL" status size [+N]
@@ -36,12 +36,12 @@ bool httpLineDateTime(QByteArrayView line, QByteArrayView& dateTime, LogDateTime
 // opening quote and the last quote of the line, so quotes and numbers inside
 // the address never move the size. The request is split at its blanks, so
 // any method and protocol text leave the address exact.
-LineVerdict parseHttpLine(QByteArrayView line, HttpRecord& record);
+LineVerdict parseWebLine(QByteArrayView line, WebRecord& record);
 
 // The site of a request address: up to, not including, the first "/" after
 // the "//" of the scheme; the whole address when there is no such "/"; an
 // address without a scheme (the host:port of CONNECT) up to its first "/".
 // A blank or control character after the scheme ends the site as well.
-QByteArrayView httpSite(QByteArrayView url);
+QByteArrayView urlSite(QByteArrayView url);
 
 } // namespace zarvum
