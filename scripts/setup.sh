@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
+    # scripts/check-format.sh: the layout of the sources (.clang-format)
+    clang-format
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
     qt6-translations-l10n
     libsqlite3-dev

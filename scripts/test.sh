@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zarvum and runs every test; then, when
+# Installs what is missing, checks the layout of the sources, builds Zarvum
+# with warnings as errors and runs every test; then, when
 # ZARVUM_SANITIZE_RUN is not 0, builds once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs the tests again.
 set -euo pipefail
@@ -9,6 +10,11 @@ bash "$root/scripts/setup.sh"
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
+# Names the sources that .clang-format would lay out otherwise. Report only
+# until the whole tree has been reformatted once; then this becomes a plain
+# check that fails.
+bash "$root/scripts/check-format.sh" --report-only
+
 # Runs a command inside a throwaway PostgreSQL 15 cluster (UTF-8, dropped when
 # the command ends): the tests of the server engine read PGHOST, PGPORT,
 # PGUSER, PGPASSWORD and PGDATABASE from it. Starting the cluster adds about
@@ -17,13 +23,13 @@ with_postgres() {
     pg_virtualenv -v 15 -c '--locale=C.UTF-8 --encoding=UTF8' "$@"
 }
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARVUM_WERROR=ON
 cmake --build "$root/build" -j "$jobs"
 with_postgres ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
 
 if [ "${ZARVUM_SANITIZE_RUN:-1}" != "0" ]; then
     cmake -S "$root" -B "$root/build-sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DZARVUM_SANITIZE=ON -DZARVUM_BUILD_BENCH=OFF
+        -DZARVUM_SANITIZE=ON -DZARVUM_BUILD_BENCH=OFF -DZARVUM_WERROR=ON
     cmake --build "$root/build-sanitize" -j "$jobs"
     # Qt's own plugins leak a little at exit; leaks are not what this run is for.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
