@@ -39,10 +39,12 @@ QString leaveRoomForUnsizedCells(const QString& page)
     QString out;
     qsizetype copied = 0;
     qsizetype from = 0;
-    for (;;) {
-        const QRegularExpressionMatch sized = sizedCell.match(page, from);
-        if (!sized.hasMatch())
-            break;
+    // One iterator: a fresh match from an offset checks the whole text again.
+    auto sizedCells = sizedCell.globalMatch(page);
+    while (sizedCells.hasNext()) {
+        const QRegularExpressionMatch sized = sizedCells.next();
+        if (sized.capturedStart() < from)
+            continue;
         const qsizetype rowStart = page.lastIndexOf(QLatin1String("<tr"), sized.capturedStart(), Qt::CaseInsensitive);
         qsizetype rowEnd = page.indexOf(QLatin1String("</tr"), sized.capturedEnd(), Qt::CaseInsensitive);
         if (rowEnd < 0)
@@ -187,7 +189,10 @@ QString alignCells(const QString& piece)
 
 } // namespace
 
-ViewParts::ViewParts(QString page) : m_page(std::move(page)) {}
+// One iterator over the whole page: a fresh match from an offset would check
+// the whole text for valid UTF-16 each time, which made cutting a page of
+// 20,000 rows take a minute.
+ViewParts::ViewParts(QString page) : m_page(std::move(page)), m_tags(tableOrRowTag().globalMatch(m_page)) {}
 
 QString ViewParts::next(int rows)
 {
@@ -195,12 +200,8 @@ QString ViewParts::next(int rows)
         return {};
     QString out = std::exchange(m_reopen, QString());
     int partRows = 0;
-    const QRegularExpression& tag = tableOrRowTag();
-    for (;;) {
-        const QRegularExpressionMatch m = tag.match(m_page, m_scanFrom);
-        if (!m.hasMatch())
-            break;
-        m_scanFrom = m.capturedEnd();
+    while (m_tags.hasNext()) {
+        const QRegularExpressionMatch m = m_tags.next();
         const bool closing = !m.captured(1).isEmpty();
         const bool table = m.captured(2).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
         if (table) {

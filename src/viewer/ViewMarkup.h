@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 namespace zarvum {
@@ -37,7 +38,7 @@ public:
 private:
     QString m_page;
     qsizetype m_copied = 0;   // the page is handed out up to here
-    qsizetype m_scanFrom = 0; // tags are looked for from here
+    QRegularExpressionMatchIterator m_tags; // the page's table and row tags, in order
     QString m_reopen;         // opens the next part: the table cut at the end of the last one
     QString m_openTag;        // of the table being read
     QString m_headerRow;
