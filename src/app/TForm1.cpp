@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/ChartPainter.h"
+#include "app/PagedBrowser.h"
 #include "app/PriceEdit.h"
 #include "app/UserDialogs.h"
 #include "common/Error.h"
@@ -11,7 +12,6 @@
 #include "settings/IniFile.h"
 #include "store/Database.h"
 #include "viewer/PageFrame.h"
-#include "viewer/ViewMarkup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,7 +176,7 @@ void TForm1::buildControls()
     TabSheet1 = named(new QWidget, QStringLiteral("TabSheet1"));
     auto* viewLayout = new QVBoxLayout(TabSheet1);
     viewLayout->setContentsMargins(2, 2, 2, 2);
-    WebBrowser = named(new QTextBrowser, QStringLiteral("WebBrowser"));
+    WebBrowser = named(new PagedBrowser, QStringLiteral("WebBrowser"));
     WebBrowser->setOpenLinks(false);
     WebBrowser->setOpenExternalLinks(false);
     // The page's own style sheet asks for blue links without underline; the
@@ -604,11 +604,9 @@ void TForm1::showPage(const QString& page)
 {
     const BusyCursor busy;
     m_shownPage = page;
-    for (auto it = m_chartImages.cbegin(); it != m_chartImages.cend(); ++it)
-        WebBrowser->document()->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    WebBrowser->setHtml(markupForView(page));
-    // Laid out now, under the wait cursor, rather than at the next paint.
-    WebBrowser->document()->size();
+    // The view shows a long page in parts, as the reader scrolls; the wait
+    // cursor covers its first screen.
+    WebBrowser->showPage(page, m_chartImages);
 }
 
 void TForm1::updateHistoryButtons()
@@ -662,7 +660,7 @@ void TForm1::ButtonPrintClick()
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_pdfPath);
-        WebBrowser->document()->print(&printer);
+        WebBrowser->printPage(&printer);
         return;
     }
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
@@ -671,7 +669,7 @@ void TForm1::ButtonPrintClick()
         return;
     }
     QPrinter printer(defaultPrinter, QPrinter::ScreenResolution);
-    WebBrowser->document()->print(&printer);
+    WebBrowser->printPage(&printer);
 }
 
 void TForm1::ButtonSaveReportClick()

@@ -31,6 +31,7 @@ class QTextBrowser;
 namespace zarvum {
 
 class Database;
+class PagedBrowser;
 class PriceEdit;
 class UserDialogs;
 
@@ -173,7 +174,7 @@ private:
     // Pages.
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
-    QTextBrowser* WebBrowser = nullptr;
+    PagedBrowser* WebBrowser = nullptr;
     QWidget* TabSheet2 = nullptr;
     QPushButton* BitAbout = nullptr;
     QPushButton* BackHist = nullptr;
