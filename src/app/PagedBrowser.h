@@ -35,7 +35,7 @@ public:
 
     // Rows per part: the first part, and each further one.
     static constexpr int kFirstRows = 500;
-    static constexpr int kMoreRows = 1000;
+    static constexpr int kMoreRows = 500;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
