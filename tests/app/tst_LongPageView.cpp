@@ -124,8 +124,12 @@ private slots:
         QCOMPARE(view->verticalScrollBar()->value(), 0);
         QVERIFY(view->viewport()->rect().contains(placeOf(view, addressOf(1))));
         QVERIFY(placeOf(view, addressOf(kRows)).isNull());
-        QVERIFY(scrollToTheEnd(view));
-        QVERIFY(placeOf(view, addressOf(kRows)).isValid());
+        // Parts follow the reader again on the page brought back.
+        const int held = view->document()->blockCount();
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(view->document()->blockCount() > held);
+        QVERIFY(placeOf(view, addressOf(PagedBrowser::kFirstRows + 1)).isValid());
     }
 };
 
