@@ -2,6 +2,7 @@
 
 #include "app/ChartPainter.h"
 #include "app/LogPanel.h"
+#include "app/PagedBrowser.h"
 #include "app/ReportView.h"
 #include "app/SelectionPanel.h"
 #include "app/SettingsPage.h"
@@ -255,7 +256,7 @@ void MainWindow::print()
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_pdfPath);
-        m_view->browser()->document()->print(&printer);
+        m_view->browser()->printPage(&printer);
         return;
     }
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
@@ -264,7 +265,7 @@ void MainWindow::print()
         return;
     }
     QPrinter printer(defaultPrinter, QPrinter::ScreenResolution);
-    m_view->browser()->document()->print(&printer);
+    m_view->browser()->printPage(&printer);
 }
 
 void MainWindow::saveReport()

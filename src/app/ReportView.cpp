@@ -1,7 +1,7 @@
 #include "app/ReportView.h"
 
+#include "app/PagedBrowser.h"
 #include "app/WindowParts.h"
-#include "viewer/ViewMarkup.h"
 
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -17,7 +17,7 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("TabSheet1"));
     auto* viewLayout = new QVBoxLayout(this);
     viewLayout->setContentsMargins(2, 2, 2, 2);
-    WebBrowser = named(new QTextBrowser, QStringLiteral("WebBrowser"));
+    WebBrowser = named(new PagedBrowser, QStringLiteral("WebBrowser"));
     WebBrowser->setOpenLinks(false);
     WebBrowser->setOpenExternalLinks(false);
     // The page's own style sheet asks for blue links without underline; the
@@ -40,11 +40,7 @@ void ReportView::showPage(const QString& page)
 {
     const BusyCursor busy;
     m_shownPage = page;
-    for (auto it = m_chartImages.cbegin(); it != m_chartImages.cend(); ++it)
-        WebBrowser->document()->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
-    WebBrowser->setHtml(markupForView(page));
-    // Laid out now, under the wait cursor, rather than at the next paint.
-    WebBrowser->document()->size();
+    WebBrowser->showPage(page, m_chartImages);
 }
 
 } // namespace zarvum

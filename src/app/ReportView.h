@@ -6,9 +6,9 @@
 #include <QImage>
 #include <QWidget>
 
-class QTextBrowser;
-
 namespace zarvum {
+
+class PagedBrowser;
 
 // The page «Результаты анализа»: the view of a report page and what it
 // shows. A followed link and the link under the pointer are handed on as
@@ -18,13 +18,15 @@ class ReportView : public QWidget {
 public:
     explicit ReportView(QWidget* parent = nullptr);
 
-    // Shows a whole page (as the history keeps it) under the wait cursor.
+    // Shows a page (as the history keeps it) from its top; a long page is
+    // given to the view in parts as the reader scrolls, the first screen under
+    // the wait cursor.
     void showPage(const QString& page);
     // The page text the view shows.
     QString currentPage() const { return m_shownPage; }
     // The chart images the pages of the summary last built refer to, by name.
     void setChartImages(QHash<QString, QImage> images) { m_chartImages = std::move(images); }
-    QTextBrowser* browser() const { return WebBrowser; }
+    PagedBrowser* browser() const { return WebBrowser; }
 
 signals:
     void linkFollowed(const zarvum::Link& link);
@@ -34,7 +36,7 @@ signals:
 private:
     QString m_shownPage;
     QHash<QString, QImage> m_chartImages;
-    QTextBrowser* WebBrowser = nullptr;
+    PagedBrowser* WebBrowser = nullptr;
 };
 
 } // namespace zarvum

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace zarvum {
 
@@ -37,10 +39,12 @@ QString leaveRoomForUnsizedCells(const QString& page)
     QString out;
     qsizetype copied = 0;
     qsizetype from = 0;
-    for (;;) {
-        const QRegularExpressionMatch sized = sizedCell.match(page, from);
-        if (!sized.hasMatch())
-            break;
+    // One iterator: a fresh match from an offset checks the whole text again.
+    auto sizedCells = sizedCell.globalMatch(page);
+    while (sizedCells.hasNext()) {
+        const QRegularExpressionMatch sized = sizedCells.next();
+        if (sized.capturedStart() < from)
+            continue;
         const qsizetype rowStart = page.lastIndexOf(QLatin1String("<tr"), sized.capturedStart(), Qt::CaseInsensitive);
         qsizetype rowEnd = page.indexOf(QLatin1String("</tr"), sized.capturedEnd(), Qt::CaseInsensitive);
         if (rowEnd < 0)
@@ -142,59 +146,18 @@ QString withWidths(const QString& row, const QList<int>& widths)
     return out;
 }
 
-QString splitLongTables(const QString& page)
+// The tags the cutting looks at: tables and their rows.
+const QRegularExpression& tableOrRowTag()
 {
     static const QRegularExpression tag(QStringLiteral(R"(<(/?)(table|tr)\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype copied = 0;
-    QString openTag;
-    QString headerRow;
-    QList<int> widths;
-    bool widthsKnown = false;
-    int rows = 0;
-    auto it = tag.globalMatch(page);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        const bool closing = !m.captured(1).isEmpty();
-        const bool table = m.captured(2).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
-        if (table) {
-            openTag = closing ? QString() : m.captured(0);
-            headerRow.clear();
-            widthsKnown = false;
-            rows = 0;
-            continue;
-        }
-        if (closing || openTag.isEmpty())
-            continue;
-        qsizetype rowEnd = page.indexOf(QLatin1String("</tr"), m.capturedEnd(), Qt::CaseInsensitive);
-        if (rowEnd < 0)
-            rowEnd = page.size();
-        const QString row = page.mid(m.capturedStart(), rowEnd - m.capturedStart());
-        if (rows == 0 && headerRow.isEmpty())
-            headerRow = row;
-        ++rows;
-        if (rows <= kRowsPerTable || row.contains(QLatin1String("colspan"), Qt::CaseInsensitive))
-            continue;
-        if (!widthsKnown) {
-            widths = headerWidths(headerRow);
-            widthsKnown = true;
-        }
-        out += QStringView(page).mid(copied, m.capturedStart() - copied);
-        out += QLatin1String("</Table>") + openTag + withWidths(row, widths);
-        copied = rowEnd;
-        rows = 1;
-    }
-    if (copied == 0)
-        return page;
-    out += QStringView(page).mid(copied);
-    return out;
+    return tag;
 }
 
-} // namespace
-
-QString markupForView(const QString& source)
+// The cell alignment of markupForView on a piece of the page that holds
+// whole rows.
+QString alignCells(const QString& piece)
 {
-    const QString page = leaveRoomForUnsizedCells(splitLongTables(source));
+    const QString page = leaveRoomForUnsizedCells(piece);
     static const QRegularExpression tag(QStringLiteral(R"(<(/?)(tr|td|th)\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(page.size() + page.size() / 8);
@@ -218,8 +181,81 @@ QString markupForView(const QString& source)
         out += QStringLiteral(" align=\"") + rowAlign + QLatin1Char('"');
         copied = insertAt;
     }
+    if (copied == 0)
+        return page;
     out += QStringView(page).mid(copied);
     return out;
+}
+
+} // namespace
+
+// One iterator over the whole page: a fresh match from an offset would check
+// the whole text for valid UTF-16 each time, which made cutting a page of
+// 20,000 rows take a minute.
+ViewParts::ViewParts(QString page) : m_page(std::move(page)), m_tags(tableOrRowTag().globalMatch(m_page)) {}
+
+QString ViewParts::next(int rows)
+{
+    if (atEnd())
+        return {};
+    QString out = std::exchange(m_reopen, QString());
+    int partRows = 0;
+    while (m_tags.hasNext()) {
+        const QRegularExpressionMatch m = m_tags.next();
+        const bool closing = !m.captured(1).isEmpty();
+        const bool table = m.captured(2).compare(QLatin1String("table"), Qt::CaseInsensitive) == 0;
+        if (table) {
+            m_openTag = closing ? QString() : m.captured(0);
+            m_headerRow.clear();
+            m_widthsKnown = false;
+            m_tableRows = 0;
+            m_depth = std::max(0, m_depth + (closing ? -1 : 1));
+            // Cut where a table of the page ends, outside any other table.
+            if (closing && m_depth == 0 && partRows >= rows) {
+                out += QStringView(m_page).mid(m_copied, m.capturedEnd() - m_copied);
+                m_copied = m.capturedEnd();
+                return alignCells(out);
+            }
+            continue;
+        }
+        if (closing || m_openTag.isEmpty())
+            continue;
+        qsizetype rowEnd = m_page.indexOf(QLatin1String("</tr"), m.capturedEnd(), Qt::CaseInsensitive);
+        if (rowEnd < 0)
+            rowEnd = m_page.size();
+        const QString row = m_page.mid(m.capturedStart(), rowEnd - m.capturedStart());
+        if (m_tableRows == 0 && m_headerRow.isEmpty())
+            m_headerRow = row;
+        ++m_tableRows;
+        if (m_tableRows <= kRowsPerTable || row.contains(QLatin1String("colspan"), Qt::CaseInsensitive)) {
+            ++partRows;
+            continue;
+        }
+        if (!m_widthsKnown) {
+            m_widths = headerWidths(m_headerRow);
+            m_widthsKnown = true;
+        }
+        out += QStringView(m_page).mid(m_copied, m.capturedStart() - m_copied);
+        out += QLatin1String("</Table>");
+        m_copied = rowEnd;
+        m_tableRows = 1;
+        const QString reopened = m_openTag + withWidths(row, m_widths);
+        if (partRows >= rows && m_depth <= 1) {
+            m_reopen = reopened;
+            return alignCells(out);
+        }
+        out += reopened;
+        ++partRows;
+    }
+    out += QStringView(m_page).mid(m_copied);
+    m_copied = m_page.size();
+    return alignCells(out);
+}
+
+QString markupForView(const QString& page)
+{
+    ViewParts parts(page);
+    return parts.next(std::numeric_limits<int>::max());
 }
 
 } // namespace zarvum

@@ -1,6 +1,7 @@
 #include "support/ScriptedDialogs.h"
 #include "app/WindowTexts.h"
 
+#include "app/PagedBrowser.h"
 #include "app/PriceEdit.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -343,8 +345,9 @@ private slots:
         }
     }
 
-    // A long page is shown in parts and printed whole: the first and the last
-    // row reach the printed file, and the view holds every row.
+    // A long page is shown in parts and printed whole: every row reaches the
+    // printed file while the view holds only the first part, and the view
+    // holds every row once the reader has scrolled to the end.
     void longPagePrintsEveryRow()
     {
         WindowFixture f;
@@ -352,15 +355,24 @@ private slots:
         const QString pdf = f.dir.filePath("long.pdf");
         window->setPrintToPdf(pdf);
         QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
-        const int rows = 700;
+        const int rows = 2500;
         for (int i = 0; i < rows; ++i)
             body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
         body += QStringLiteral("</Table>");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->showReportPage(body, 1);
         QCOMPARE(window->history().current(), framePage(body));
-        const QString shown = control<QTextBrowser>(window.get(), "WebBrowser")->toPlainText();
-        QVERIFY(shown.contains("site0.example"));
-        QVERIFY(shown.contains(QStringLiteral("site%1.example").arg(rows - 1)));
+        auto* view = control<PagedBrowser>(window.get(), "WebBrowser");
+        QVERIFY(view->toPlainText().contains("site0.example"));
+        QVERIFY(!view->toPlainText().contains(QStringLiteral("site%1.example").arg(rows - 1)));
+        for (int moves = 0; moves < 100 && view->hasMoreParts(); ++moves) {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(view->toPlainText().contains(QStringLiteral("site%1.example").arg(rows - 1)));
+        window->showReportPage(body, 0);
+        QVERIFY(view->hasMoreParts());
 
         f.dialogs.answers = {true};
         control<QPushButton>(window.get(), "ButtonPrint")->click();

@@ -92,6 +92,65 @@ private slots:
         QVERIFY(!shown.contains("</Table>" + open + "<tr align=center><td colspan"));
         QCOMPARE(markupForView(page.left(page.indexOf("<tr align=center><td>row300<")) + "</Table>").count(open), 2);
     }
+
+    // A page handed to the view a part at a time: the parts joined are the
+    // view text of the whole page, each part holds whole rows and ends where
+    // a table ends, and holds at least the rows asked for, not many more.
+    void partsAreTheWholeViewTextCutBetweenTables_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("more");
+        const QString open = "<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\">"
+                             "<td width=15%>Дата</td><td width=60%>ссылки</td><td width=25%>размер</td><td>рубли</td></tr>";
+        auto rows = [](int from, int count) {
+            QString out;
+            for (int i = from; i < from + count; ++i)
+                out += QStringLiteral("<tr align=center><td>01.04.2006</td><td>row%1</td><td>%2</td><td>1,00</td></tr>").arg(i).arg(i);
+            return out;
+        };
+        const QString totals = "<tr align=center><td colspan=2><B>Итого:</B></td><td>9</td><td>9</td></tr></Table><Br>";
+        const QString heading = "<div style=\"color:blue;font-size:16px;\" align=center><B>Анализ сайта x</B></div>";
+        QTest::newRow("one long table") << heading + open + rows(0, 4000) + totals << 500 << 1500;
+        QString sections = heading;
+        for (int t = 0; t < 12; ++t)
+            sections += QStringLiteral("<B>раздел %1</B>").arg(t) + open + rows(t * 120, 120) + totals;
+        QTest::newRow("several short tables") << sections << 300 << 200;
+        QTest::newRow("long tables between short ones") << heading + open + rows(0, 90) + totals + open + rows(90, 1700) + totals +
+                                                               open + rows(1790, 30) + totals
+                                                        << 100 << 600;
+        QTest::newRow("fewer rows than the first part") << heading + open + rows(0, 40) + totals << 500 << 1500;
+        QTest::newRow("no table") << heading + "<BR>текст" << 500 << 1500;
+        QTest::newRow("empty page") << QString() << 500 << 1500;
+        QTest::newRow("table never closed") << heading + open + rows(0, 900) << 200 << 200;
+    }
+    void partsAreTheWholeViewTextCutBetweenTables()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, first);
+        QFETCH(int, more);
+        ViewParts parts(page);
+        QStringList got;
+        got << parts.next(first);
+        while (!parts.atEnd() && got.size() < 1000)
+            got << parts.next(more);
+        QVERIFY(parts.atEnd());
+        QCOMPARE(parts.next(more), QString());
+        QCOMPARE(got.join(QString()), markupForView(page));
+        QCOMPARE(parts.done(), parts.total());
+
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            const QString& part = got[i];
+            const qsizetype rowsIn = part.count("<tr", Qt::CaseInsensitive);
+            QCOMPARE(part.count("</tr", Qt::CaseInsensitive), rowsIn);
+            if (i + 1 == got.size())
+                continue;
+            const int asked = i == 0 ? first : more;
+            QCOMPARE(part.count("<Table", Qt::CaseInsensitive), part.count("</Table", Qt::CaseInsensitive));
+            QVERIFY2(part.endsWith("</Table>"), qPrintable(part.right(40)));
+            QVERIFY2(rowsIn >= asked && rowsIn <= asked + 251, qPrintable(QStringLiteral("part %1: %2 rows").arg(i).arg(rowsIn)));
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TstViewMarkup)

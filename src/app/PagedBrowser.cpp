@@ -1,0 +1,103 @@
+#include "app/PagedBrowser.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace zarvum {
+
+namespace {
+
+// How close to the end of what the view holds the reader may come before the
+// next part is added, in text blocks (a table cell is a block, so this is a
+// few hundred rows: several screens, so that a part is in place before the
+// reader gets there when scrolling line by line or page by page).
+constexpr int kBlocksAhead = 1500;
+
+void addImages(QTextDocument* document, const QHash<QString, QImage>& images)
+{
+    for (auto it = images.cbegin(); it != images.cend(); ++it)
+        document->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
+}
+
+} // namespace
+
+PagedBrowser::PagedBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followReader(); });
+}
+
+void PagedBrowser::showPage(const QString& page, const QHash<QString, QImage>& images)
+{
+    m_page = page;
+    m_images = images;
+    m_parts.emplace(page);
+    addImages(document(), m_images);
+    setHtml(m_parts->next(kFirstRows));
+    // The first screen is laid out now (under the caller's wait cursor) rather
+    // than at the next paint; the rest of the part is laid out by the view in
+    // the background, as far as it is seen.
+    nearEnd();
+    followReader();
+}
+
+void PagedBrowser::showNextPart()
+{
+    if (!hasMoreParts())
+        return;
+    const QString part = m_parts->next(kMoreRows);
+    // Appended without moving the reader's place or selection.
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertHtml(part);
+}
+
+void PagedBrowser::printPage(QPagedPaintDevice* printer) const
+{
+    if (!hasMoreParts()) {
+        document()->print(printer);
+        return;
+    }
+    QTextDocument whole;
+    whole.setDefaultFont(document()->defaultFont());
+    whole.setDefaultStyleSheet(document()->defaultStyleSheet());
+    addImages(&whole, m_images);
+    whole.setHtml(markupForView(m_page));
+    whole.print(printer);
+}
+
+void PagedBrowser::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    followReader();
+}
+
+void PagedBrowser::followReader()
+{
+    if (m_partQueued || !hasMoreParts())
+        return;
+    m_partQueued = true;
+    // Not from inside the scroll bar's or the layout's own signal: the part
+    // changes the document those are reporting on.
+    QTimer::singleShot(0, this, [this] {
+        m_partQueued = false;
+        if (hasMoreParts() && nearEnd()) {
+            showNextPart();
+            followReader();
+        }
+    });
+}
+
+bool PagedBrowser::nearEnd() const
+{
+    // Laying out only as far as the bottom of the viewport.
+    const QPoint bottom(viewport()->width() / 2, viewport()->height() - 1);
+    const int position = cursorForPosition(bottom).position();
+    const QTextBlock block = document()->findBlock(position);
+    return document()->blockCount() - block.blockNumber() < kBlocksAhead;
+}
+
+} // namespace zarvum

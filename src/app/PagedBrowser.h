@@ -1,0 +1,55 @@
+#pragma once
+
+#include "viewer/ViewMarkup.h"
+
+#include <QHash>
+#include <QImage>
+#include <QTextBrowser>
+
+#include <optional>
+
+class QPagedPaintDevice;
+
+namespace zarvum {
+
+// The report view. A page is given to it whole, but it shows the page in
+// parts: the first few hundred rows at once, and the next part each time the
+// reader comes within a few screens of the end of what is shown (scrolling,
+// paging, Ctrl+End, dragging the scroll bar down). Laying out a page of tens
+// of thousands of rows at once would freeze the window for many seconds; a
+// part takes a small fraction of a second. Printing always prints the whole
+// page.
+class PagedBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit PagedBrowser(QWidget* parent = nullptr);
+
+    // Shows the page from its top; images: what the page's <img> names refer to.
+    void showPage(const QString& page, const QHash<QString, QImage>& images = {});
+    // Prints the whole page, however much of it the view holds yet.
+    void printPage(QPagedPaintDevice* printer) const;
+
+    // Whether parts of the page are still to come, and adds the next one.
+    bool hasMoreParts() const { return m_parts && !m_parts->atEnd(); }
+    void showNextPart();
+
+    // Rows per part: the first part, and each further one.
+    static constexpr int kFirstRows = 500;
+    static constexpr int kMoreRows = 500;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Adds a part, later in the event loop, when the bottom of the viewport
+    // is near the end of what the view holds.
+    void followReader();
+    bool nearEnd() const;
+
+    QString m_page;
+    QHash<QString, QImage> m_images;
+    std::optional<ViewParts> m_parts;
+    bool m_partQueued = false;
+};
+
+} // namespace zarvum
