@@ -4,6 +4,7 @@
 #include "app/PriceEdit.h"
 #include "app/UserDialogs.h"
 #include "common/Error.h"
+#include "common/Numbers.h"
 #include "export/ReportExport.h"
 #include "import/LogImport.h"
 #include "reports/Charts.h"
@@ -719,7 +720,7 @@ void TForm1::ButtonSaveReportClick()
                             return;
                         progress.setMaximum(known);
                         progress.setValue(written);
-                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2").arg(written).arg(known));
+                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2").arg(groupedNumber(written)).arg(groupedNumber(known)));
                     },
                     Qt::QueuedConnection);
                 return !stop;
@@ -740,7 +741,7 @@ void TForm1::ButtonSaveReportClick()
     else if (result.cancelled)
         m_dialogs->info(QStringLiteral("Сохранение остановлено: папка «%1» осталась прежней.").arg(folder));
     else
-        m_dialogs->info(QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.").arg(result.pages).arg(folder));
+        m_dialogs->info(QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.").arg(groupedNumber(result.pages)).arg(folder));
 }
 
 void TForm1::WebBrowserStatusTextChange(const QString& href)

@@ -220,10 +220,12 @@ private slots:
         QCOMPARE(m_dialogs.errors, QStringList());
         QCOMPARE(m_dialogs.questions, QStringList{kResumeQuestion});
         QCOMPARE(m_dialogs.infos.size(), 1);
-        const QRegularExpressionMatch stored = QRegularExpression(QStringLiteral("^Загружено строк: (\\d+), пропущено: \\d+")).match(m_dialogs.infos.first());
+        const QRegularExpressionMatch stored = QRegularExpression(QStringLiteral("^Загружено строк: ([\\d\\x{00A0}]+), пропущено: [\\d\\x{00A0}]+")).match(m_dialogs.infos.first());
         QVERIFY2(stored.hasMatch(), qPrintable(m_dialogs.infos.first()));
-        QVERIFY(stored.captured(1).toLongLong() > 0);
-        QCOMPARE(column(m_window->database(), count), QStringList{stored.captured(1)});
+        // The count is grouped by no-break spaces.
+        const QString storedCount = stored.captured(1).remove(QChar(0x00A0));
+        QVERIFY(storedCount.toLongLong() > 0);
+        QCOMPARE(column(m_window->database(), count), QStringList{storedCount});
 
         QCOMPARE(find<QLabel>(qPrintable(label))->text(), kLastRecord + span.lastStamp);
         QCOMPARE(ini(QStringLiteral("setup"), "EndTime" + suffix), span.lastStamp);
