@@ -1,6 +1,7 @@
 #include "reports/Reports.h"
 
 #include "common/Error.h"
+#include "common/NameOrder.h"
 #include "reports/Charts.h"
 #include "reports/ReportSection.h"
 #include "reports/SqlFilter.h"
@@ -599,8 +600,7 @@ QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)
                 users << sender;
         }
     }
-    // The order of a sorted list widget: plain, case-sensitive comparison.
-    std::sort(users.begin(), users.end());
+    sortNames(users);
     return users;
 }
 

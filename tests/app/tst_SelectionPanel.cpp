@@ -88,6 +88,8 @@ private slots:
         addWebRow(db, QDate(2007, 1, 15), "petrov");
         addWebRow(db, QDate(2007, 1, 15), "petrov");
         addWebRow(db, QDate(2007, 1, 31), "Ёжиков");
+        addWebRow(db, QDate(2007, 1, 20), "Petrova");
+        addWebRow(db, QDate(2007, 1, 20), "абрамов");
         addWebRow(db, QDate(2007, 2, 1), "sidorov");
         addMailRow(db, QDate(2007, 1, 10), 1, "out@world.ru", "boss@x.ru");
         addMailRow(db, QDate(2007, 1, 10), 2, "boss@x.ru", "friend@world.ru");
@@ -99,7 +101,9 @@ private slots:
         // A date change refills the list: both days of the period count.
         control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2007, 1, 31));
         control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2007, 1, 1));
-        QCOMPARE(itemsOf(users), (QStringList{"ivanov", "petrov", "Ёжиков"}));
+        // Sorted as people sort names: Russian alphabet first, letter case
+        // ignored.
+        QCOMPARE(itemsOf(users), (QStringList{"абрамов", "Ёжиков", "ivanov", "petrov", "Petrova"}));
         QCOMPARE(itemsOf(users, true), itemsOf(users));
 
         // Recipients, then senders not yet listed; letter case makes a new item.
