@@ -421,8 +421,8 @@ QWidget* TForm1::buildSettingsPage()
     prices->setFont(bold);
     auto* priceGrid = new QGridLayout(prices);
     priceGrid->setContentsMargins(6, 4, 6, 6);
-    CenaInMb = named(new PriceEdit, QStringLiteral("CenaInMb"));
-    CenaOutMb = named(new PriceEdit, QStringLiteral("CenaOutMb"));
+    CenaInMb = named(new PriceEdit(QStringLiteral("Входящий трафик")), QStringLiteral("CenaInMb"));
+    CenaOutMb = named(new PriceEdit(QStringLiteral("Исходящий трафик")), QStringLiteral("CenaOutMb"));
     int row = 0;
     for (auto [caption, edit] : {std::pair{QStringLiteral("Входящий трафик:"), CenaInMb},
                                  std::pair{QStringLiteral("Исходящий трафик:"), CenaOutMb}}) {
@@ -431,6 +431,7 @@ QWidget* TForm1::buildSettingsPage()
         for (QWidget* w : std::initializer_list<QWidget*>{label, unit, edit})
             w->setFont(plainFont(font()));
         edit->setFixedWidth(48);
+        connect(edit, &PriceEdit::refused, this, [this](const QString& m) { m_dialogs->error(m); }, Qt::QueuedConnection);
         priceGrid->addWidget(label, row, 0);
         priceGrid->addWidget(edit, row, 1);
         priceGrid->addWidget(unit, row, 2);
