@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/ChartPainter.h"
+#include "app/DateField.h"
 #include "app/PriceEdit.h"
 #include "app/UserDialogs.h"
 #include "common/Error.h"
@@ -264,8 +265,8 @@ QWidget* TForm1::buildSelectionPanel()
     period->setContentsMargins(5, 4, 5, 5);
     period->setSpacing(3);
     const QString format = shortDateFormat();
-    StartDate = named(new QDateEdit(kDesignStartDate), QStringLiteral("StartDate"));
-    EndDate = named(new QDateEdit(kDesignEndDate), QStringLiteral("EndDate"));
+    StartDate = named(new DateField(QStringLiteral("Начало периода"), kDesignStartDate), QStringLiteral("StartDate"));
+    EndDate = named(new DateField(QStringLiteral("Конец периода"), kDesignEndDate), QStringLiteral("EndDate"));
     SelectMount = named(new QPushButton(QStringLiteral("Выбрать")), QStringLiteral("SelectMount"));
     for (QWidget* w : std::initializer_list<QWidget*>{StartDate, EndDate, SelectMount}) {
         w->setFont(plainFont(font()));
@@ -277,6 +278,7 @@ QWidget* TForm1::buildSelectionPanel()
         // A date typed digit by digit is one change, not one per key: each
         // change queries the database for the user list.
         d->setKeyboardTracking(false);
+        connect(static_cast<DateField*>(d), &DateField::refused, this, [this](const QString& m) { m_dialogs->error(m); }, Qt::QueuedConnection);
     }
 
     PopupMounth = named(new QMenu(this), QStringLiteral("PopupMounth"));
