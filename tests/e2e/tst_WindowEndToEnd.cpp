@@ -2,6 +2,7 @@
 #include "app/ScriptedDialogs.h"
 
 #include "app/PriceEdit.h"
+#include "common/NameOrder.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
@@ -244,7 +245,7 @@ private slots:
         QCOMPARE(m_dialogs.errors, QStringList());
         QCOMPARE(m_dialogs.infos.size(), 1);
         QVERIFY2(m_dialogs.infos.first().startsWith(QStringLiteral("Загружено строк: 0,")), qPrintable(m_dialogs.infos.first()));
-        QCOMPARE(column(m_window->database(), count), QStringList{stored.captured(1)});
+        QCOMPARE(column(m_window->database(), count), QStringList{storedCount});
         QCOMPARE(find<QLabel>(qPrintable(label))->text(), kLastRecord + span.lastStamp);
     }
 
@@ -255,8 +256,11 @@ private slots:
         auto* users = find<QListWidget>("CheckUsers");
         const QStringList everyone = column(m_window->database(), QStringLiteral("SELECT DISTINCT Users AS v FROM http"));
         QVERIFY(!everyone.isEmpty());
-        QCOMPARE(itemTexts(users), everyone);
-        QCOMPARE(itemTexts(users, true), everyone);
+        // The list is in the order people sort names.
+        QStringList listed = everyone;
+        sortNames(listed);
+        QCOMPARE(itemTexts(users), listed);
+        QCOMPARE(itemTexts(users, true), listed);
 
         QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton);
         for (const char* key : {"0", "1", "2", "3"})
@@ -361,6 +365,7 @@ private slots:
         auto* users = find<QListWidget>("CheckUsers");
         QStringList mailboxes = column(m_window->database(), QStringLiteral("SELECT DISTINCT ToMail AS v FROM mail WHERE tip=1 UNION SELECT DISTINCT FromMail AS v FROM mail WHERE tip=2"));
         QVERIFY(!mailboxes.isEmpty());
+        sortNames(mailboxes);
         QCOMPARE(itemTexts(users), mailboxes);
         // A mailbox wider than the list is read whole from its tip.
         for (int i = 0; i < users->count(); ++i)
