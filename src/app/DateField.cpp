@@ -15,17 +15,21 @@ constexpr qsizetype kLongestTyped = 10; // «31.03.2006»
 
 bool isPartSeparator(QChar c)
 {
-    return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char(' ');
+    return QStringView(u".,/- ").contains(c);
 }
 
-enum class Part { Day, Month, Year };
+enum class Part {
+    Day,
+    Month,
+    Year,
+};
 
 // The order of day, month and year in a display format such as dd.MM.yyyy.
 std::array<Part, 3> partOrder(const QString& format)
 {
     std::array<std::pair<qsizetype, Part>, 3> at = {std::pair{format.indexOf(QLatin1Char('d')), Part::Day},
-                                                     std::pair{format.indexOf(QLatin1Char('M')), Part::Month},
-                                                     std::pair{format.indexOf(QLatin1Char('y')), Part::Year}};
+                                                    std::pair{format.indexOf(QLatin1Char('M')), Part::Month},
+                                                    std::pair{format.indexOf(QLatin1Char('y')), Part::Year}};
     std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return {at[0].second, at[1].second, at[2].second};
 }
@@ -38,8 +42,7 @@ qsizetype widthOf(Part part)
 } // namespace
 
 DateField::DateField(const QString& fieldName, QDate date, QWidget* parent)
-    : QDateEdit(date, parent)
-    , m_fieldName(fieldName)
+    : QDateEdit(date, parent), m_fieldName(fieldName)
 {
 }
 
@@ -48,6 +51,7 @@ DateField::Reading DateField::read(const QString& typed) const
     const std::array<Part, 3> order = partOrder(displayFormat());
     QStringList parts;
     QString digits;
+    bool foreign = false;
     for (QChar c : typed) {
         if (c.isDigit()) {
             digits += c;
@@ -55,11 +59,14 @@ DateField::Reading DateField::read(const QString& typed) const
             parts << digits;
             digits.clear();
         } else {
-            parts.clear();
+            foreign = true;
             break;
         }
     }
     parts << digits;
+    // No date has other characters: nothing of such a text is read.
+    if (foreign)
+        parts.clear();
     // Eight digits in a row are the parts at their full widths.
     if (parts.size() == 1 && parts[0].size() == 8) {
         const QString all = parts[0];
@@ -73,27 +80,31 @@ DateField::Reading DateField::read(const QString& typed) const
     const QString example = locale().toString(QDate(2006, 3, 31), displayFormat());
     const QString kept = locale().toString(date(), displayFormat());
     bool shaped = parts.size() == 3;
-    int day = 0, month = 0, year = 0;
+    std::array<int, 3> value{}; // by Part
     for (qsizetype i = 0; shaped && i < 3; ++i) {
         const QString& text = parts[i];
         const Part p = order[size_t(i)];
         // A year needs all four digits: «06» could be any century.
         shaped = p == Part::Year ? text.size() == 4 : !text.isEmpty() && text.size() <= 2;
-        (p == Part::Day ? day : p == Part::Month ? month : year) = text.toInt();
+        value[size_t(p)] = text.toInt();
     }
     if (!shaped)
-        return {{}, QStringLiteral("Дата «%1» в поле «%2» набрана не полностью или с ошибкой: нужны день, месяц и год из четырёх цифр, "
-                                   "например %3. Оставлена прежняя дата %4.")
-                         .arg(typed, m_fieldName, example, kept)};
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return {{}, QStringLiteral("Даты «%1» в поле «%2» нет в календаре: проверьте день и месяц. Оставлена прежняя дата %3.")
+        return {{}, QStringLiteral("Дата «%1» в поле «%2» набрана не полностью или с ошибкой: нужны день, месяц "
+                                   "и год из четырёх цифр, например %3. Оставлена прежняя дата %4.")
+                        .arg(typed, m_fieldName, example, kept)};
+    const QDate typedDate(value[size_t(Part::Year)], value[size_t(Part::Month)], value[size_t(Part::Day)]);
+    if (!typedDate.isValid())
+        return {{}, QStringLiteral("Даты «%1» в поле «%2» нет в календаре: проверьте день и месяц. "
+                                   "Оставлена прежняя дата %3.")
                         .arg(typed, m_fieldName, kept)};
-    if (date < minimumDate() || date > maximumDate())
-        return {{}, QStringLiteral("Дата «%1» в поле «%2» вне допустимых пределов: от %3 до %4. Оставлена прежняя дата %5.")
-                        .arg(typed, m_fieldName, locale().toString(minimumDate(), displayFormat()),
-                             locale().toString(maximumDate(), displayFormat()), kept)};
-    return {date, {}};
+    if (typedDate < minimumDate() || typedDate > maximumDate()) {
+        const QString from = locale().toString(minimumDate(), displayFormat());
+        const QString to = locale().toString(maximumDate(), displayFormat());
+        return {{}, QStringLiteral("Дата «%1» в поле «%2» вне допустимых пределов: от %3 до %4. "
+                                   "Оставлена прежняя дата %5.")
+                        .arg(typed, m_fieldName, from, to, kept)};
+    }
+    return {typedDate, {}};
 }
 
 bool DateField::wholeTextSelected() const

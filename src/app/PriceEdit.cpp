@@ -47,8 +47,7 @@ QString readable(const QString& price)
 } // namespace
 
 PriceEdit::PriceEdit(const QString& fieldName, QWidget* parent)
-    : QLineEdit(parent)
-    , m_fieldName(fieldName)
+    : QLineEdit(parent), m_fieldName(fieldName)
 {
     useBlank(kShownBlank);
     setPriceText(QString());
@@ -109,10 +108,11 @@ void PriceEdit::finishEditing()
     const QString whole = digitsOf(QStringView(shown).left(2));
     const QString last = digitsOf(QStringView(shown).mid(3));
     const QString before = whole.isEmpty() ? QStringLiteral("0") : whole;
+    const QString withZeroFirst = before + QStringLiteral(",0") + last;
+    const QString withZeroLast = before + QLatin1Char(',') + last + QLatin1Char('0');
     emit refused(QStringLiteral("Цена «%1» в поле «%2» набрана не полностью: после запятой пропущена цифра. "
                                 "Наберите обе цифры после запятой, например %3 или %4. Оставлена прежняя цена %5.")
-                     .arg(typed, m_fieldName, before + QStringLiteral(",0") + last, before + QLatin1Char(',') + last + QLatin1Char('0'),
-                          readable(m_accepted)));
+                     .arg(typed, m_fieldName, withZeroFirst, withZeroLast, readable(m_accepted)));
 }
 
 void PriceEdit::focusInEvent(QFocusEvent* event)

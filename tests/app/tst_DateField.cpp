@@ -120,6 +120,39 @@ private slots:
         QCOMPARE(w.text()->text(), QStringLiteral("01.03.2005"));
     }
 
+    // The parts are read in the order of the field's own format (the
+    // window takes the locale's).
+    void typedInTheFormatsOrder_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("month first") << "M/d/yyyy"
+                                     << "3/31/2006" << QDate(2006, 3, 31);
+        QTest::newRow("month first, day-first text") << "M/d/yyyy"
+                                                     << "31/3/2006" << QDate(2006, 3, 10);
+        QTest::newRow("year first") << "yyyy-MM-dd"
+                                    << "2006-03-31" << QDate(2006, 3, 31);
+        QTest::newRow("year first, eight digits") << "yyyy-MM-dd"
+                                                  << "20060331" << QDate(2006, 3, 31);
+    }
+    void typedInTheFormatsOrder()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, keys);
+        QFETCH(QDate, date);
+        DateWindow w;
+        w.field->setDisplayFormat(format);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        QSignalSpy refused(w.field, &DateField::refused);
+        w.field->setFocus();
+        w.field->selectAll();
+        QTest::keyClicks(w.field, keys);
+        w.other->setFocus();
+        QCOMPARE(w.field->date(), date);
+        QCOMPARE(refused.count(), date == QDate(2006, 3, 10) ? 1 : 0);
+    }
+
     // Typing into one selected part works as in any date field.
     void typedIntoOnePart_data()
     {

@@ -95,22 +95,33 @@ private slots:
         QTest::addColumn<bool>("enter");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("one comma fifty") << "1,50" << false << " 1,50" << "";
-        QTest::newRow("twelve comma five") << "12,5" << false << "12,5 " << "";
-        QTest::newRow("digits run over the comma") << "1250" << false << "12,50" << "";
-        QTest::newRow("letters are refused") << "a1,5x0" << false << " 1,50" << "";
-        QTest::newRow("kopecks only") << ",75" << false << "  ,75" << "";
-        QTest::newRow("roubles only") << "7" << false << " 7,  " << "";
-        QTest::newRow("cleared") << "⌫" << false << "  ,  " << "";
-        QTest::newRow("one digit before the comma, skipped place") << "1→,5" << false << " 1,5 " << "";
-        QTest::newRow("Enter tidies as leaving does") << "1,5" << true << " 1,5 " << "";
+        QTest::newRow("one comma fifty") << "1,50" << false << " 1,50"
+                                         << "";
+        QTest::newRow("twelve comma five") << "12,5" << false << "12,5 "
+                                           << "";
+        QTest::newRow("digits run over the comma") << "1250" << false << "12,50"
+                                                   << "";
+        QTest::newRow("letters are refused") << "a1,5x0" << false << " 1,50"
+                                             << "";
+        QTest::newRow("kopecks only") << ",75" << false << "  ,75"
+                                      << "";
+        QTest::newRow("roubles only") << "7" << false << " 7,  "
+                                      << "";
+        QTest::newRow("cleared") << "⌫" << false << "  ,  "
+                                 << "";
+        QTest::newRow("one digit before the comma, skipped place") << "1→,5" << false << " 1,5 "
+                                                                   << "";
+        QTest::newRow("Enter tidies as leaving does") << "1,5" << true << " 1,5 "
+                                                      << "";
         // A digit after an unfilled place could be 1,05 or 1,50.
         QTest::newRow("gap after the comma") << "1,→5" << false << " 2,00"
                                              << "Цена «1_,_5» в поле «Входящий трафик» набрана не полностью: после запятой пропущена "
                                                 "цифра. Наберите обе цифры после запятой, например 1,05 или 1,50. Оставлена прежняя "
                                                 "цена 2,00.";
-        QTest::newRow("first decimal deleted") << "1,25←⌫" << false << " 2,00" << "Цена «1_,_5» в поле «Входящий трафик»";
-        QTest::newRow("gap refused on Enter") << ",→5" << true << " 2,00" << "Цена «__,_5» в поле «Входящий трафик»";
+        QTest::newRow("first decimal deleted") << "1,25←⌫" << false << " 2,00"
+                                               << "Цена «1_,_5» в поле «Входящий трафик»";
+        QTest::newRow("gap refused on Enter") << ",→5" << true << " 2,00"
+                                              << "Цена «__,_5» в поле «Входящий трафик»";
     }
     void typedPrices()
     {
