@@ -10,6 +10,7 @@
 #include "app/WindowParts.h"
 #include "app/WindowTexts.h"
 #include "common/Error.h"
+#include "common/Numbers.h"
 #include "export/ReportExport.h"
 #include "import/LogImport.h"
 #include "reports/Charts.h"
@@ -313,7 +314,7 @@ void MainWindow::saveReport()
                             return;
                         progress.setMaximum(known);
                         progress.setValue(written);
-                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2").arg(written).arg(known));
+                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2").arg(groupedNumber(written)).arg(groupedNumber(known)));
                     },
                     Qt::QueuedConnection);
                 return !stop;
@@ -334,7 +335,7 @@ void MainWindow::saveReport()
     else if (result.cancelled)
         m_dialogs->info(QStringLiteral("Сохранение остановлено: папка «%1» осталась прежней.").arg(folder));
     else
-        m_dialogs->info(QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.").arg(result.pages).arg(folder));
+        m_dialogs->info(QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.").arg(groupedNumber(result.pages)).arg(folder));
 }
 
 void MainWindow::showLinkInStatus(const QString& href)

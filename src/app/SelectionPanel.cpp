@@ -1,5 +1,6 @@
 #include "app/SelectionPanel.h"
 
+#include "app/DateField.h"
 #include "app/UserDialogs.h"
 #include "app/WindowTexts.h"
 #include "reports/Reports.h"
@@ -73,19 +74,21 @@ SelectionPanel::SelectionPanel(const QString& iniPath, Database& database, UserD
     period->setContentsMargins(5, 4, 5, 5);
     period->setSpacing(3);
     const QString format = shortDateFormat();
-    StartDate = named(new QDateEdit(kDesignStartDate), QStringLiteral("StartDate"));
-    EndDate = named(new QDateEdit(kDesignEndDate), QStringLiteral("EndDate"));
+    StartDate = named(new DateField(QStringLiteral("Начало периода"), kDesignStartDate), QStringLiteral("StartDate"));
+    EndDate = named(new DateField(QStringLiteral("Конец периода"), kDesignEndDate), QStringLiteral("EndDate"));
     SelectMount = named(new QPushButton(QStringLiteral("Выбрать")), QStringLiteral("SelectMount"));
     for (QWidget* w : std::initializer_list<QWidget*>{StartDate, EndDate, SelectMount}) {
         w->setFont(plainFont(base));
         period->addWidget(w);
     }
-    for (QDateEdit* d : {StartDate, EndDate}) {
+    for (DateField* d : {StartDate, EndDate}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(format);
         // A date typed digit by digit is one change, not one per key: each
         // change queries the database for the user list.
         d->setKeyboardTracking(false);
+        // Shown once the focus has settled, not in the middle of its change.
+        connect(d, &DateField::refused, this, [this](const QString& m) { m_dialogs->error(m); }, Qt::QueuedConnection);
     }
 
     PopupMounth = named(new QMenu(this), QStringLiteral("PopupMounth"));

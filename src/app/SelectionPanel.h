@@ -18,6 +18,7 @@ class QRadioButton;
 namespace zarvum {
 
 class Database;
+class DateField;
 class Settings;
 class UserDialogs;
 
@@ -65,8 +66,8 @@ private:
     Guard m_guard;
 
     QGroupBox* GroupBox4 = nullptr;
-    QDateEdit* StartDate = nullptr;
-    QDateEdit* EndDate = nullptr;
+    DateField* StartDate = nullptr;
+    DateField* EndDate = nullptr;
     QPushButton* SelectMount = nullptr;
     QMenu* PopupMounth = nullptr;
     QGroupBox* RadioGroup1 = nullptr;

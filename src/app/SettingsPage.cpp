@@ -2,6 +2,7 @@
 
 #include "app/LogPanel.h"
 #include "app/PriceEdit.h"
+#include "app/UserDialogs.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
@@ -41,8 +42,8 @@ SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, Us
     prices->setFont(bold);
     auto* priceGrid = new QGridLayout(prices);
     priceGrid->setContentsMargins(6, 4, 6, 6);
-    CenaInMb = named(new PriceEdit, QStringLiteral("CenaInMb"));
-    CenaOutMb = named(new PriceEdit, QStringLiteral("CenaOutMb"));
+    CenaInMb = named(new PriceEdit(QStringLiteral("Входящий трафик")), QStringLiteral("CenaInMb"));
+    CenaOutMb = named(new PriceEdit(QStringLiteral("Исходящий трафик")), QStringLiteral("CenaOutMb"));
     int row = 0;
     for (auto [caption, edit] : {std::pair{QStringLiteral("Входящий трафик:"), CenaInMb},
                                  std::pair{QStringLiteral("Исходящий трафик:"), CenaOutMb}}) {
@@ -51,6 +52,8 @@ SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, Us
         for (QWidget* w : std::initializer_list<QWidget*>{label, unit, edit})
             w->setFont(plainFont(base));
         edit->setFixedWidth(48);
+        // Shown once the focus has settled, not in the middle of its change.
+        connect(edit, &PriceEdit::refused, this, [dialogs](const QString& m) { dialogs->error(m); }, Qt::QueuedConnection);
         priceGrid->addWidget(label, row, 0);
         priceGrid->addWidget(edit, row, 1);
         priceGrid->addWidget(unit, row, 2);

@@ -1,6 +1,7 @@
 #include "cli/CliCommands.h"
 
 #include "common/Error.h"
+#include "common/Numbers.h"
 #include "common/SafeFile.h"
 #include "export/ReportExport.h"
 #include "import/LogImport.h"
@@ -274,8 +275,8 @@ int runImport(const Options& o)
     if (!s.predecessorPath.isEmpty())
         out() << QStringLiteral("Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2)\n")
                      .arg(s.predecessorPath)
-                     .arg(s.predecessorStored);
-    out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(s.stored).arg(s.skipped).arg(s.endTime);
+                     .arg(groupedNumber(s.predecessorStored));
+    out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(groupedNumber(s.stored)).arg(groupedNumber(s.skipped)).arg(s.endTime);
     if (const QString details = zarvum::importDetailsText(s); !details.isEmpty())
         out() << details << '\n';
     out().flush();
@@ -367,7 +368,7 @@ int runExport(const Options& o)
         std::fprintf(stderr, "\n");
         std::fflush(stderr);
     }
-    out() << QStringLiteral("Записано страниц: %1 в папку «%2»\n").arg(result.pages).arg(options.folder);
+    out() << QStringLiteral("Записано страниц: %1 в папку «%2»\n").arg(groupedNumber(result.pages)).arg(options.folder);
     out().flush();
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "common/DayStamp.h"
 #include "common/Error.h"
+#include "common/Numbers.h"
 #include "common/TextCodec.h"
 #include "import/WebLine.h"
 #include "import/LineReader.h"
@@ -610,7 +611,7 @@ QString alreadyLoadedText(const PreviousImport& previous)
 {
     const QString when = previous.importedAt.isValid() ? QLocale().toString(previous.importedAt.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
                                                        : QStringLiteral("дата неизвестна");
-    return QStringLiteral("Этот журнал уже загружен (%1 строк, %2).").arg(previous.lines).arg(when);
+    return QStringLiteral("Этот журнал уже загружен (%1 строк, %2).").arg(groupedNumber(previous.lines)).arg(when);
 }
 
 QString alreadyLoadedQuestion(const PreviousImport& previous)
@@ -677,7 +678,7 @@ bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
         known.reset();
     if (known && !options.resume && !options.again)
         throw Error(QStringLiteral("Этот журнал уже загружен (%1 строк). Загрузка без докачки сохранила бы все его строки ещё раз.")
-                        .arg(known->storedInAll));
+                        .arg(groupedNumber(known->storedInAll)));
 
     if (options.resume && !known)
         readRotatedTail(ledger, grammar, insert, options, absolutePath, summary);
@@ -768,7 +769,7 @@ ImportSummary runImport(Database& db, const ImportOptions& optionsIn, const Impo
         throw Error(QStringLiteral("Файл «%1» не похож на %2: ни одна из его строк (%3) не является строкой этого журнала. "
                                    "В базу ничего не записано.")
                         .arg(options.path, logName(options.kind))
-                        .arg(summary.linesRead));
+                        .arg(groupedNumber(summary.linesRead)));
     } catch (const Error& e) {
         db.rollback();
         throw Error(QStringLiteral("Загрузка файла «%1» в таблицу %2 отменена, в базу ничего не записано.\n%3")
@@ -788,11 +789,11 @@ QString importDetailsText(const ImportSummary& summary)
 {
     QStringList lines;
     if (summary.extraRows > 0)
-        lines.append(QStringLiteral("Письма нескольким получателям: добавлено записей по дополнительным получателям — %1").arg(summary.extraRows));
+        lines.append(QStringLiteral("Письма нескольким получателям: добавлено записей по дополнительным получателям — %1").arg(groupedNumber(summary.extraRows)));
     QStringList kinds;
     auto add = [&](qint64 n, const QString& what) {
         if (n > 0)
-            kinds.append(QStringLiteral("%1 — %2").arg(what).arg(n));
+            kinds.append(QStringLiteral("%1 — %2").arg(what).arg(groupedNumber(n)));
     };
     add(summary.passedOverDelivery, QStringLiteral("строки доставки (Sent:)"));
     add(summary.passedOverServices, QStringLiteral("служебные письма (DSN, List и другие службы)"));
@@ -805,11 +806,11 @@ QString importDetailsText(const ImportSummary& summary)
 
 QString importSummaryMessage(const ImportSummary& summary)
 {
-    QString text = QStringLiteral("Загружено строк: %1, пропущено: %2").arg(summary.stored).arg(summary.skipped);
+    QString text = QStringLiteral("Загружено строк: %1, пропущено: %2").arg(groupedNumber(summary.stored)).arg(groupedNumber(summary.skipped));
     if (!summary.predecessorPath.isEmpty())
         text += QStringLiteral("\nЖурнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2).")
                     .arg(QDir::toNativeSeparators(summary.predecessorPath))
-                    .arg(summary.predecessorStored);
+                    .arg(groupedNumber(summary.predecessorStored));
     if (!summary.firstSkippedLines.isEmpty()) {
         QStringList numbers;
         for (qint64 n : summary.firstSkippedLines)

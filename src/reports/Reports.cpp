@@ -2,6 +2,7 @@
 
 #include "common/Error.h"
 #include "common/Html.h"
+#include "common/NameOrder.h"
 #include "reports/Charts.h"
 #include "reports/DetailPage.h"
 #include "reports/ReportSection.h"
@@ -602,8 +603,7 @@ QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)
                 users << sender;
         }
     }
-    // The order of a sorted list widget: plain, case-sensitive comparison.
-    std::sort(users.begin(), users.end());
+    sortNames(users);
     return users;
 }
 

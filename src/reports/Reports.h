@@ -46,7 +46,8 @@ void buildDetailBodies(Database& db, const ReportRequest& request, const QString
 // The user list of the selection panel for a log type and period (both days
 // included): user names of the http table, or for mail every recipient of
 // incoming mail followed by every sender of outgoing mail not yet listed
-// (exact, case-sensitive comparison). Sorted as the list shows it.
+// (exact, case-sensitive comparison). Sorted by sortNames: the order every
+// user list shows.
 QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end);
 
 } // namespace zarvum

@@ -409,6 +409,41 @@ private slots:
         QCOMPARE(control<QPlainTextEdit>(window.get(), "BlockSyte")->toPlainText(), QStringLiteral("mail.ru;\nyandex.ru;\nintranet;"));
     }
 
+    // Prices typed into the window: a tidied one is what the settings file
+    // keeps; one that cannot be read is refused by a message naming the field
+    // and the stored price stays.
+    void typedPricesAreTidiedOrRefused()
+    {
+        WindowFixture f;
+        write(f.dir, "kerio.ini", "[setup]\nCenaOutMb= 2,00\n");
+        {
+            auto window = f.open();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            control<QTabWidget>(window.get(), "PageControl1")->setCurrentIndex(1);
+            auto* in = control<PriceEdit>(window.get(), "CenaInMb");
+            auto* out = control<PriceEdit>(window.get(), "CenaOutMb");
+            QCOMPARE(out->displayText(), QStringLiteral(" 2,00"));
+            in->setFocus();
+            in->selectAll();
+            QTest::keyClicks(in, "3,5");
+            out->setFocus();
+            QCOMPARE(in->displayText(), QStringLiteral(" 3,5 "));
+            out->selectAll();
+            QTest::keyClicks(out, "1,");
+            QTest::keyClick(out, Qt::Key_Right);
+            QTest::keyClicks(out, "5");
+            control<QLineEdit>(window.get(), "PatchHttp")->setFocus();
+            QCOMPARE(out->displayText(), QStringLiteral(" 2,00"));
+            QTRY_COMPARE(f.dialogs.errors.size(), 1);
+            QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Цена «1_,_5» в поле «Исходящий трафик» набрана не полностью")),
+                     qPrintable(f.dialogs.errors[0]));
+            QVERIFY(window->close());
+        }
+        QVERIFY(test::readFile(f.iniPath).contains("\nCenaInMb= 3,5 \n"));
+        QVERIFY(test::readFile(f.iniPath).contains("\nCenaOutMb= 2,00\n"));
+    }
+
     void refusedSettingsWriteIsShownAndKeepsTheWindowOpen()
     {
         WindowFixture f;

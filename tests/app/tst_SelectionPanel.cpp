@@ -71,6 +71,47 @@ private slots:
         QCOMPARE(itemsOf(users), QStringList{"petrov"});
     }
 
+    // A date typed whole over the selected field of the window is taken
+    // whole and refills the list; a wrong one is refused by a message that
+    // names the field, and the period stays.
+    void dateTypedWholeIntoTheWindow()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        addWebRow(window->database(), QDate(2006, 3, 31), "ivanov");
+        auto* users = control<QListWidget>(window.get(), "CheckUsers");
+        auto* start = control<QDateEdit>(window.get(), "StartDate");
+        auto* end = control<QDateEdit>(window.get(), "EndDate");
+        end->setDate(QDate(2006, 3, 31));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(itemsOf(users), QStringList{"ivanov"});
+
+        end->setFocus();
+        end->selectAll();
+        QTest::keyClicks(end, "30.03.2006");
+        QCOMPARE(end->date(), QDate(2006, 3, 30));
+        QCOMPARE(itemsOf(users), QStringList());
+        end->setFocus();
+        end->selectAll();
+        QTest::keyClicks(end, "32.03.2006");
+        QCOMPARE(end->date(), QDate(2006, 3, 30));
+        QTRY_COMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Даты «32.03.2006» в поле «Конец периода» нет в календаре")),
+                 qPrintable(f.dialogs.errors[0]));
+        end->selectAll();
+        QTest::keyClicks(end, "31.03.2006");
+        QCOMPARE(end->date(), QDate(2006, 3, 31));
+        QCOMPARE(itemsOf(users), QStringList{"ivanov"});
+
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, "31.03.2006");
+        QCOMPARE(start->date(), QDate(2006, 3, 31));
+        QCOMPARE(itemsOf(users), QStringList{"ivanov"});
+        QCOMPARE(f.dialogs.errors.size(), 1);
+    }
+
     void userListFollowsTypeAndPeriod()
     {
         WindowFixture f;
@@ -80,6 +121,8 @@ private slots:
         addWebRow(db, QDate(2007, 1, 15), "petrov");
         addWebRow(db, QDate(2007, 1, 15), "petrov");
         addWebRow(db, QDate(2007, 1, 31), "Ёжиков");
+        addWebRow(db, QDate(2007, 1, 20), "Petrova");
+        addWebRow(db, QDate(2007, 1, 20), "абрамов");
         addWebRow(db, QDate(2007, 2, 1), "sidorov");
         addMailRow(db, QDate(2007, 1, 10), 1, "out@world.ru", "boss@x.ru");
         addMailRow(db, QDate(2007, 1, 10), 2, "boss@x.ru", "friend@world.ru");
@@ -91,7 +134,9 @@ private slots:
         // A date change refills the list: both days of the period count.
         control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2007, 1, 31));
         control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2007, 1, 1));
-        QCOMPARE(itemsOf(users), (QStringList{"ivanov", "petrov", "Ёжиков"}));
+        // Sorted as people sort names: Russian alphabet first, letter case
+        // ignored.
+        QCOMPARE(itemsOf(users), (QStringList{"абрамов", "Ёжиков", "ivanov", "petrov", "Petrova"}));
         QCOMPARE(itemsOf(users, true), itemsOf(users));
 
         // Recipients, then senders not yet listed; letter case makes a new item.

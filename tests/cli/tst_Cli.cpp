@@ -98,6 +98,20 @@ private slots:
         QVERIFY2(r.out.startsWith("Загружено строк: 0;"), qPrintable(r.out));
     }
 
+    // Counts are grouped as in the window's messages; line numbers are not.
+    void importCountsAreGrouped()
+    {
+        QTemporaryDir dir;
+        QByteArray lines;
+        for (int i = 0; i < 1000; ++i)
+            lines += "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/ HTTP/1.1\" 200 512 0\n";
+        const QString log = test::writeFile(dir, "http.log", lines + "this is not a log line\n" + lines);
+        const Run r = runCli(dir, {"import", "http", log, "--no-resume"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("Загружено строк: 2\u00A0000; пропущено: 1; последняя запись: 18/Apr/2006:12:34:56\n"));
+        QVERIFY2(r.err.contains("Пропущены строки: 1001\n"), qPrintable(r.err));
+    }
+
     void secondCopyNeedsAgain()
     {
         QTemporaryDir dir;

@@ -823,7 +823,8 @@ private slots:
             QVERIFY2(process->waitForStarted(), qPrintable(process->program()));
         QList<qint64> stored;
         QString lastTime;
-        static const QRegularExpression summary(QStringLiteral("Загружено строк: (\\d+); пропущено: 0; последняя запись: (\\S+)"));
+        // Counts are grouped by no-break spaces («1\u00A0000»).
+        static const QRegularExpression summary(QStringLiteral("Загружено строк: ([\\d\\x{00A0}]+); пропущено: 0; последняя запись: (\\S+)"));
         for (const auto& process : imports) {
             QVERIFY(process->waitForFinished(120000));
             const QString out = QString::fromUtf8(process->readAllStandardOutput());
@@ -831,7 +832,7 @@ private slots:
             QVERIFY2(process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0, qPrintable(out + err));
             const QRegularExpressionMatch m = summary.match(out);
             QVERIFY2(m.hasMatch(), qPrintable(out + err));
-            stored << m.captured(1).toLongLong();
+            stored << m.captured(1).remove(QChar(0x00A0)).toLongLong();
             lastTime = m.captured(2);
         }
         std::sort(stored.begin(), stored.end());

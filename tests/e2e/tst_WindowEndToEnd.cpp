@@ -3,6 +3,7 @@
 #include "app/WindowTexts.h"
 
 #include "app/PriceEdit.h"
+#include "common/NameOrder.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
@@ -209,10 +210,12 @@ private slots:
         QCOMPARE(m_dialogs.errors, QStringList());
         QCOMPARE(m_dialogs.questions, QStringList{kResumeQuestion});
         QCOMPARE(m_dialogs.infos.size(), 1);
-        const QRegularExpressionMatch stored = QRegularExpression(QStringLiteral("^Загружено строк: (\\d+), пропущено: \\d+")).match(m_dialogs.infos.first());
+        const QRegularExpressionMatch stored = QRegularExpression(QStringLiteral("^Загружено строк: ([\\d\\x{00A0}]+), пропущено: [\\d\\x{00A0}]+")).match(m_dialogs.infos.first());
         QVERIFY2(stored.hasMatch(), qPrintable(m_dialogs.infos.first()));
-        QVERIFY(stored.captured(1).toLongLong() > 0);
-        QCOMPARE(column(m_window->database(), count), QStringList{stored.captured(1)});
+        // The count is grouped by no-break spaces.
+        const QString storedCount = stored.captured(1).remove(QChar(0x00A0));
+        QVERIFY(storedCount.toLongLong() > 0);
+        QCOMPARE(column(m_window->database(), count), QStringList{storedCount});
 
         QCOMPARE(find<QLabel>(qPrintable(label))->text(), kLastRecord + span.lastStamp);
         QCOMPARE(ini(QStringLiteral("setup"), "EndTime" + suffix), span.lastStamp);
@@ -231,7 +234,7 @@ private slots:
         QCOMPARE(m_dialogs.errors, QStringList());
         QCOMPARE(m_dialogs.infos.size(), 1);
         QVERIFY2(m_dialogs.infos.first().startsWith(QStringLiteral("Загружено строк: 0,")), qPrintable(m_dialogs.infos.first()));
-        QCOMPARE(column(m_window->database(), count), QStringList{stored.captured(1)});
+        QCOMPARE(column(m_window->database(), count), QStringList{storedCount});
         QCOMPARE(find<QLabel>(qPrintable(label))->text(), kLastRecord + span.lastStamp);
     }
 
@@ -242,8 +245,11 @@ private slots:
         auto* users = find<QListWidget>("CheckUsers");
         const QStringList everyone = column(m_window->database(), QStringLiteral("SELECT DISTINCT Users AS v FROM http"));
         QVERIFY(!everyone.isEmpty());
-        QCOMPARE(itemsOf(users), everyone);
-        QCOMPARE(itemsOf(users, true), everyone);
+        // The list is in the order people sort names.
+        QStringList listed = everyone;
+        sortNames(listed);
+        QCOMPARE(itemsOf(users), listed);
+        QCOMPARE(itemsOf(users, true), listed);
 
         QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton);
         for (const char* key : {"0", "1", "2", "3"})
@@ -348,6 +354,7 @@ private slots:
         auto* users = find<QListWidget>("CheckUsers");
         QStringList mailboxes = column(m_window->database(), QStringLiteral("SELECT DISTINCT ToMail AS v FROM mail WHERE tip=1 UNION SELECT DISTINCT FromMail AS v FROM mail WHERE tip=2"));
         QVERIFY(!mailboxes.isEmpty());
+        sortNames(mailboxes);
         QCOMPARE(itemsOf(users), mailboxes);
         // A mailbox wider than the list is read whole from its tip.
         for (int i = 0; i < users->count(); ++i)

@@ -613,6 +613,61 @@ private slots:
         QCOMPARE(importSummaryMessage(s), message);
     }
 
+    // Counts in the import messages are grouped by a no-break space, the
+    // same way in every message; line numbers of skipped lines are not counts
+    // and stay as an editor shows them.
+    void messagesGroupCounts_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("grouped");
+        const QString gap(QChar(0x00A0));
+        QTest::newRow("0") << qint64(0) << "0";
+        QTest::newRow("999") << qint64(999) << "999";
+        QTest::newRow("1000") << qint64(1000) << "1" + gap + "000";
+        QTest::newRow("1000000") << qint64(1000000) << "1" + gap + "000" + gap + "000";
+    }
+    void messagesGroupCounts()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, grouped);
+        ImportSummary s;
+        s.stored = n;
+        s.skipped = n;
+        s.firstSkippedLines = {1234567};
+        s.extraRows = n;
+        s.passedOverDelivery = n;
+        s.predecessorPath = QStringLiteral("/var/log/http.log.1");
+        s.predecessorStored = n;
+        const QString message = importSummaryMessage(s);
+        QVERIFY2(message.startsWith(QStringLiteral("Загружено строк: %1, пропущено: %1\n").arg(grouped)), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("дочитан прежний файл «%1» (строк: %2).").arg(QDir::toNativeSeparators(s.predecessorPath), grouped)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("\nНомера пропущенных строк: 1234567")), qPrintable(message));
+        // The lines of what was passed over are there only when something was.
+        if (n > 0) {
+            QVERIFY2(message.contains(QStringLiteral("по дополнительным получателям — %1\n").arg(grouped)), qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral("строки доставки (Sent:) — %1").arg(grouped)), qPrintable(message));
+        }
+
+        PreviousImport previous;
+        previous.found = true;
+        previous.lines = n;
+        QVERIFY2(alreadyLoadedText(previous).startsWith(QStringLiteral("Этот журнал уже загружен (%1 строк, ").arg(grouped)),
+                 qPrintable(alreadyLoadedText(previous)));
+
+        // A file that is no log of this kind says how many lines it read.
+        if (n > 0 && n <= 1000) {
+            Fixture f;
+            f.writeLog(QByteArray("not a log line\n").repeated(int(n)));
+            try {
+                f.import(LogKind::Web, ResumeMethod::Time, false);
+                QFAIL("a file of no log lines was taken");
+            } catch (const Error& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("ни одна из его строк (%1)").arg(grouped)), qPrintable(e.message()));
+            }
+        }
+    }
+
     void engineFailureRollsBack_data()
     {
         QTest::addColumn<LogKind>("kind");

@@ -142,7 +142,7 @@ private slots:
         addMail(db, 1, QDate(2007, 3, 1), "ext@out.ru", "late@x");
         addMail(db, 2, QDate(2006, 12, 31), "early@x", "ext@out.ru");
         // Senders of incoming mail and recipients of outgoing mail are not users.
-        QCOMPARE(selectionUsers(db, LogKind::Mail, QDate(2007, 1, 1), QDate(2007, 2, 28)), (QStringList{"Bob@x", "alice@x", "bob@x", "zoe@x"}));
+        QCOMPARE(selectionUsers(db, LogKind::Mail, QDate(2007, 1, 1), QDate(2007, 2, 28)), (QStringList{"alice@x", "Bob@x", "bob@x", "zoe@x"}));
         QCOMPARE(selectionUsers(db, LogKind::Mail, QDate(2007, 3, 1), QDate(2007, 3, 1)), QStringList{"late@x"});
         QCOMPARE(selectionUsers(db, LogKind::Web, QDate(2007, 1, 1), QDate(2007, 2, 28)), QStringList{});
     }
@@ -150,9 +150,9 @@ private slots:
     void webSelectionListSortedAndDistinct()
     {
         Database db(m_dir.filePath("web.mdb"));
-        for (const char* user : {"zoe", "Anna", "anna", "bob", "zoe", "Яков", "Борис"})
+        for (const char* user : {"zoe", "Anna", "anna", "Carl", "bob", "zoe", "Яков", "борис"})
             addWeb(db, QDate(2007, 1, 5), user, "http://a.com");
-        QCOMPARE(selectionUsers(db, LogKind::Web, QDate(2007, 1, 5), QDate(2007, 1, 5)), (QStringList{"Anna", "anna", "bob", "zoe", "Борис", "Яков"}));
+        QCOMPARE(selectionUsers(db, LogKind::Web, QDate(2007, 1, 5), QDate(2007, 1, 5)), (QStringList{"борис", "Яков", "Anna", "anna", "bob", "Carl", "zoe"}));
     }
 };
 
