@@ -17,9 +17,8 @@ class UserDialogs;
 
 // The frame of one log on the settings page: its path, «...», «Загрузить»,
 // the progress bar with «Остановить», the last record and «Очистить». The
-// file choice is
-// stored at once; importing and clearing are the shell's (they need the
-// database and the whole window), asked for by signals.
+// file choice is stored at once; importing and clearing are the shell's (they
+// need the database and the whole window), asked for by signals.
 class LogPanel : public QGroupBox {
     Q_OBJECT
 public:

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -84,13 +86,14 @@ QStringList enabledStates(QWidget* window)
 // the import (the first time its progress bar moves).
 void duringImport(QProgressBar* bar, std::function<void()> action)
 {
-    auto* once = new QObject(bar);
-    QObject::connect(bar, &QProgressBar::valueChanged, once, [once, action = std::move(action)](int value) {
-        if (value <= 0)
-            return;
-        QTimer::singleShot(0, action);
-        delete once;
-    });
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(bar, &QProgressBar::valueChanged, bar,
+                                   [connection, action = std::move(action)](int value) {
+                                       if (value <= 0)
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       QTimer::singleShot(0, action);
+                                   });
 }
 
 // A file or folder that not even root may change: write permission taken
