@@ -34,9 +34,8 @@ QString notANumberText(const QString& value, const QString& what, const QString&
 
 QString unwritableSettingsText(const QString& filePath)
 {
-    return QStringLiteral(
-               "Не удалось записать файл настроек «%1». Проверьте, что файл не защищён от записи, папка доступна "
-               "для записи и на диске есть место; прежний файл не изменён.")
+    return QStringLiteral("Не удалось записать файл настроек «%1». Проверьте, что папка доступна для записи и на диске есть "
+                          "место; прежний файл не изменён.")
         .arg(QDir::toNativeSeparators(filePath));
 }
 
