@@ -4,11 +4,13 @@
 #include "app/WindowTexts.h"
 #include "settings/Settings.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace zarvum {
 
@@ -16,17 +18,30 @@ namespace {
 
 // The object names people and tests find each log's controls by.
 struct LogNames {
-    QString title, group, path, choose, load, bar, last, clear;
+    QString title, group, path, choose, load, bar, last, clear, stop;
 };
 
 LogNames namesOf(LogKind kind)
 {
     if (kind == LogKind::Web)
-        return {QStringLiteral("Zedezi Winroute Firewall 6.X"), QStringLiteral("GroupBox2"), QStringLiteral("PatchHttp"),
-                QStringLiteral("SelPatchHttp"), QStringLiteral("LoadHttp"), QStringLiteral("ProgressBar1"), QStringLiteral("EndTextHttp"),
-                QStringLiteral("ClearWinroute")};
-    return {QStringLiteral("Zedezi Mail Server 6.X"), QStringLiteral("GroupBox1"), QStringLiteral("PatchMail"), QStringLiteral("SelPatchMail"),
-            QStringLiteral("LoadMail"), QStringLiteral("ProgressBar2"), QStringLiteral("EndTextMail"), QStringLiteral("ClearMail")};
+        return {QStringLiteral("Zedezi Winroute Firewall 6.X"),
+                QStringLiteral("GroupBox2"),
+                QStringLiteral("PatchHttp"),
+                QStringLiteral("SelPatchHttp"),
+                QStringLiteral("LoadHttp"),
+                QStringLiteral("ProgressBar1"),
+                QStringLiteral("EndTextHttp"),
+                QStringLiteral("ClearWinroute"),
+                QStringLiteral("StopHttp")};
+    return {QStringLiteral("Zedezi Mail Server 6.X"),
+            QStringLiteral("GroupBox1"),
+            QStringLiteral("PatchMail"),
+            QStringLiteral("SelPatchMail"),
+            QStringLiteral("LoadMail"),
+            QStringLiteral("ProgressBar2"),
+            QStringLiteral("EndTextMail"),
+            QStringLiteral("ClearMail"),
+            QStringLiteral("StopMail")};
 }
 
 } // namespace
@@ -52,14 +67,18 @@ LogPanel::LogPanel(LogKind kind, const QString& iniPath, UserDialogs* dialogs, G
     m_bar->setTextVisible(false);
     m_bar->setRange(0, 1000);
     m_bar->setValue(0);
+    m_stop = named(new QPushButton(QStringLiteral("Остановить")), names.stop);
+    m_stop->setToolTip(QStringLiteral("Остановить загрузку (Esc): в базу ничего не будет записано"));
+    m_stop->setEnabled(false);
     m_last = named(new QLabel(QStringLiteral("Последняя запись:")), names.last);
     m_clear = named(new QPushButton(QStringLiteral("Очистить")), names.clear);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_path, m_choose, m_load, m_last, m_clear})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_path, m_choose, m_load, m_stop, m_last, m_clear})
         w->setFont(plainFont(base));
     grid->addWidget(m_path, 0, 0);
     grid->addWidget(m_choose, 0, 1);
     grid->addWidget(m_load, 0, 2);
     grid->addWidget(m_bar, 1, 0, 1, 2);
+    grid->addWidget(m_stop, 1, 2);
     grid->addWidget(m_last, 2, 0, 1, 2);
     grid->addWidget(m_clear, 2, 2);
     grid->setColumnStretch(0, 1);
@@ -67,6 +86,7 @@ LogPanel::LogPanel(LogKind kind, const QString& iniPath, UserDialogs* dialogs, G
     connect(m_choose, &QPushButton::clicked, this, &LogPanel::chooseFile);
     connect(m_load, &QPushButton::clicked, this, [this] { emit importRequested(m_kind); });
     connect(m_clear, &QPushButton::clicked, this, [this] { emit clearRequested(m_kind); });
+    connect(m_stop, &QPushButton::clicked, this, &LogPanel::requestStop);
 }
 
 QString LogPanel::path() const
@@ -86,11 +106,37 @@ void LogPanel::setLastRecord(const QString& time)
 
 void LogPanel::chooseFile()
 {
-    const QString chosen = m_dialogs->chooseFileToOpen(texts::kChooseLogTitle, texts::kLogFilter, m_path->text().trimmed());
+    QString start = m_path->text().trimmed();
+    if (start.isEmpty() && m_neighbour && !m_neighbour->path().trimmed().isEmpty())
+        start = QFileInfo(m_neighbour->path().trimmed()).absolutePath();
+    const QString chosen = m_dialogs->chooseFileToOpen(texts::kChooseLogTitle, texts::kLogFilter, start);
     if (chosen.isEmpty())
         return;
     m_path->setText(chosen);
     m_guard([&] { Settings(m_iniPath).setLogPath(m_kind, chosen); });
+}
+
+void LogPanel::setImporting(bool importing)
+{
+    m_stopRequested = false;
+    m_stop->setText(QStringLiteral("Остановить"));
+    m_stop->setEnabled(importing);
+    delete m_escape;
+    m_escape = nullptr;
+    // On the window, not on the button: Esc stops the import wherever the
+    // focus is, and the window's controls are switched off meanwhile.
+    if (importing)
+        m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), window(), this, &LogPanel::requestStop,
+                                 Qt::WindowShortcut);
+}
+
+void LogPanel::requestStop()
+{
+    if (!m_stop->isEnabled())
+        return;
+    m_stopRequested = true;
+    m_stop->setEnabled(false);
+    m_stop->setText(QStringLiteral("Остановка…"));
 }
 
 } // namespace zarvum

@@ -44,6 +44,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace zarvum {
 
@@ -188,19 +189,31 @@ void MainWindow::loadSettings()
 bool MainWindow::storeAtClose()
 {
     return guarded([this] {
-        Settings settings(m_iniPath);
-        settings.setStartDate(m_selection->startDate());
-        m_settingsPage->storeAtClose(settings);
+        try {
+            Settings settings(m_iniPath);
+            m_settingsPage->storeAtClose(settings);
+            settings.setStartDate(m_selection->startDate());
+        } catch (const Error& e) {
+            throw Error(texts::notStoredAtClose(e.message()));
+        }
     });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // An import runs inside its click handler; the window waits for it.
-    if (m_importing || !storeAtClose()) {
+    // An import runs inside its click handler: asked to stop, it rolls back
+    // and the handler closes the window once it has unwound.
+    if (m_importing) {
+        if (!m_closeAfterImport && m_dialogs->ask(texts::kStopImportQuestion)) {
+            m_closeAfterImport = true;
+            for (LogKind kind : {LogKind::Web, LogKind::Mail})
+                m_settingsPage->logPanel(kind)->requestStop();
+        }
         event->ignore();
         return;
     }
+    // Settings that cannot be written must not keep the user from leaving.
+    storeAtClose();
     event->accept();
 }
 
@@ -452,6 +465,8 @@ void MainWindow::importLog(LogKind kind)
     bar->setRange(0, 1000);
     bar->setValue(0);
     setImporting(true);
+    panel->setImporting(true);
+    options.stopRequested = [panel] { return panel->stopRequested(); };
     const ImportProgress progress = [bar](qint64 bytesRead, qint64 bytesTotal) {
         const int value = bytesTotal > 0 ? int(std::clamp<qint64>(bytesRead * 1000 / bytesTotal, 0, 1000)) : 0;
         if (value != bar->value())
@@ -459,21 +474,34 @@ void MainWindow::importLog(LogKind kind)
         QCoreApplication::processEvents();
     };
     ImportSummary summary;
+    QString stopped;
     const bool done = guarded([&] {
         const BusyCursor busy(Qt::BusyCursor);
         Settings settings(m_iniPath);
         options.stored = settings.resumeState(kind);
         options.storeResumeState = [&settings, kind](const ResumeState& state) { settings.setResumeState(kind, state); };
-        summary = runImport(*m_database, options, progress);
+        try {
+            summary = runImport(*m_database, options, progress);
+        } catch (const ImportStopped& e) {
+            stopped = e.message();
+        }
     });
+    panel->setImporting(false);
     setImporting(false);
     bar->setValue(0);
-    if (done) {
+    const bool closing = std::exchange(m_closeAfterImport, false);
+    if (done && !stopped.isEmpty()) {
+        // Whoever closes the window has been told already.
+        if (!closing)
+            m_dialogs->info(stopped);
+    } else if (done) {
         panel->setLastRecord(summary.endTime);
         m_dialogs->info(importSummaryMessage(summary));
         if (!summary.settingsError.isEmpty())
             m_dialogs->error(summary.settingsError);
     }
+    if (closing)
+        close();
 }
 
 void MainWindow::clearLog(LogKind kind)

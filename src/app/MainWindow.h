@@ -58,8 +58,8 @@ public:
     Database& database() { return *m_database; }
 
 public slots:
-    // Stores what is kept only at close; false when a write failed (the
-    // window then stays open).
+    // Stores what is kept only at close; false when a write failed (said
+    // once; the window closes all the same).
     bool storeAtClose();
 
     // Report view and history.
@@ -97,6 +97,7 @@ private:
     PageHistory m_history;
     QString m_pdfPath;
     bool m_importing = false;
+    bool m_closeAfterImport = false; // closing asked to stop the import
     QHash<QWidget*, bool> m_enabledBeforeImport;
     SummaryBuilder m_summaryBuilder;
     std::optional<ReportRequest> m_summaryRequest; // of the summary last built

@@ -30,6 +30,8 @@ SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, Us
 
     m_web = new LogPanel(LogKind::Web, iniPath, dialogs, m_guard, base);
     m_mail = new LogPanel(LogKind::Mail, iniPath, dialogs, m_guard, base);
+    m_web->setNeighbour(m_mail);
+    m_mail->setNeighbour(m_web);
     layout->addWidget(m_web);
     layout->addWidget(m_mail);
 
@@ -155,12 +157,19 @@ void SettingsPage::loadOptions(const Settings& settings)
 
     CheckWereNo->setChecked(settings.siteListActive());
     BlockSyte->setPlainText(settings.siteList());
+    m_siteListStored = BlockSyte->toPlainText();
     CenaInMb->setPriceText(settings.priceInText());
     CenaOutMb->setPriceText(settings.priceOutText());
 }
 
-void SettingsPage::storeAtClose(Settings& settings) const
+void SettingsPage::storeAtClose(Settings& settings)
 {
+    // Closing takes the focus from the list, which stores it; stored here
+    // instead, a failure is told once, with the rest of what closing keeps.
+    if (BlockSyte->hasFocus() && BlockSyte->toPlainText() != m_siteListStored) {
+        m_siteListStored = BlockSyte->toPlainText();
+        settings.setSiteList(m_siteListStored);
+    }
     settings.setPriceInText(CenaInMb->priceText());
     settings.setPriceOutText(CenaOutMb->priceText());
     settings.setSiteListActive(CheckWereNo->isChecked());
@@ -175,7 +184,10 @@ bool SettingsPage::eventFilter(QObject* watched, QEvent* event)
 
 void SettingsPage::storeSiteList()
 {
-    m_guard([this] { Settings(m_iniPath).setSiteList(BlockSyte->toPlainText()); });
+    if (BlockSyte->toPlainText() == m_siteListStored)
+        return;
+    m_siteListStored = BlockSyte->toPlainText();
+    m_guard([this] { Settings(m_iniPath).setSiteList(m_siteListStored); });
 }
 
 void SettingsPage::storeResumeMethod()

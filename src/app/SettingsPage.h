@@ -42,8 +42,9 @@ public:
     // The resume method (stored back at once, as a choice would be), the
     // site list and its switch, the prices.
     void loadOptions(const Settings& settings);
-    // What is kept only at close: the prices and the list's switch.
-    void storeAtClose(Settings& settings) const;
+    // What is kept only at close: the prices and the list's switch; the list
+    // itself when it has the focus, which closing takes from it.
+    void storeAtClose(Settings& settings);
 
 public slots:
     void storeSiteList();
@@ -64,6 +65,9 @@ private:
     QRadioButton* RadioCheckNumber = nullptr;
     QRadioButton* RadioCheckTime = nullptr;
     QLabel* FilesInUse = nullptr;
+    // The site list as last stored (or tried): a focus change stores only a
+    // changed list, so a file that cannot be written is reported once.
+    QString m_siteListStored;
 };
 
 } // namespace zarvum

@@ -15,6 +15,22 @@ inline const QString kPrintQuestion = QStringLiteral("Вывести данны�
 inline const QString kChooseLogTitle = QStringLiteral("Выберите файл с объявлениями");
 inline const QString kLogFilter = QStringLiteral("*.log (*.log);;Все файлы (*)");
 
+// Closing the window while a log is imported; No (the default, also Esc)
+// keeps importing.
+inline const QString kStopImportQuestion = QStringLiteral(
+    "Идёт загрузка журнала. Остановить её и закрыть окно? В базу ничего не будет записано, "
+    "следующая загрузка начнётся с того же места.");
+
+// The settings kept only at close could not be written: said once, and the
+// window closes all the same.
+inline QString notStoredAtClose(const QString& reason)
+{
+    return QStringLiteral(
+               "Цены, список нетарифицируемых сайтов с его переключателем и начало периода не сохранены, окно "
+               "закрывается с прежними настройками.\n%1")
+        .arg(reason);
+}
+
 inline QString clearQuestion(LogKind kind)
 {
     return kind == LogKind::Web ? QStringLiteral("Очистить загруженную базу данных HTTP?")

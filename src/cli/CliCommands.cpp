@@ -206,6 +206,43 @@ void writeResult(const Options& o, const QString& text)
         throw Error(QStringLiteral("Не удалось записать файл «%1»: %2. Прежний файл не изменён.").arg(path, failure));
 }
 
+// The signal that asked a running import to stop (0: none). Set by the
+// handler, read between blocks of lines.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void askImportToStop(int signal)
+{
+    g_stopSignal = signal;
+}
+
+// While an import runs, Ctrl+C and a plain kill stop it between two blocks of
+// lines and roll it back, instead of leaving an open transaction to the
+// database engine. The handlers are set once: a second signal ends the
+// process at once (the transaction is still never committed half).
+class StopOnSignals {
+public:
+    StopOnSignals()
+    {
+        struct sigaction action {};
+        action.sa_handler = &askImportToStop;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        for (int i = 0; i < 2; ++i)
+            ::sigaction(kSignals[i], &action, &m_previous[i]);
+    }
+    ~StopOnSignals()
+    {
+        for (int i = 0; i < 2; ++i)
+            ::sigaction(kSignals[i], &m_previous[i], nullptr);
+    }
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+    struct sigaction m_previous[2]{};
+};
+
 int runImport(const Options& o)
 {
     if (o.positional.size() != 3)
@@ -260,7 +297,22 @@ int runImport(const Options& o)
     Settings settings(ini);
     opt.stored = settings.resumeState(opt.kind);
     opt.storeResumeState = [&settings, kind = opt.kind](const ResumeState& state) { settings.setResumeState(kind, state); };
-    const ImportSummary s = zarvum::runImport(db, opt, progress);
+    ImportSummary s;
+    {
+        g_stopSignal = 0;
+        const StopOnSignals stopOnSignals;
+        opt.stopRequested = [] { return g_stopSignal != 0; };
+        try {
+            s = zarvum::runImport(db, opt, progress);
+        } catch (const ImportStopped& e) {
+            if (terminal)
+                std::fprintf(stderr, "\n");
+            err() << QStringLiteral("zarvum-cli: %1\n").arg(e.message());
+            err().flush();
+            // As a program ended by the signal reports it to the shell.
+            return 128 + int(g_stopSignal);
+        }
+    }
     if (terminal) {
         std::fprintf(stderr, "\r");
         std::fflush(stderr);

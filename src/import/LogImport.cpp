@@ -317,6 +317,23 @@ ResumePlan planAfter(const LedgerRecord& r, ResumeMethod method)
     return plan;
 }
 
+// Thrown from the progress of a read when the caller asked to stop; the
+// transaction of runImport is still open and is rolled back.
+struct StopNow {};
+
+void throwIfStopped(const ImportOptions& options)
+{
+    if (options.stopRequested && options.stopRequested())
+        throw StopNow{};
+}
+
+// For the reads that report no progress of their own (a rotated log's tail,
+// the count of a database filled before the ledger): they stop as well.
+ImportProgress stopCheckOf(const ImportOptions& options)
+{
+    return [&options](qint64, qint64) { throwIfStopped(options); };
+}
+
 // Keeps a window painted without costing a call per line.
 class ProgressReporter {
 public:
@@ -567,7 +584,8 @@ std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, Gra
         r.lastTime = QString::fromLatin1(stamp);
         return r;
     }
-    const FileRun run = readFile(grammar, insert, options.path, ResumePlan{}, TimeState{}, {}, end, true);
+    const FileRun run = readFile(grammar, insert, options.path, ResumePlan{}, TimeState{}, stopCheckOf(options), end,
+                                 true);
     r = recordOf(options.kind, QFileInfo(options.path).absoluteFilePath(), head, fileSize, run);
     // Counted, not stored now: those lines are in the table already.
     r.stored = run.stored;
@@ -638,8 +656,11 @@ void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
         const std::optional<LedgerFile> old = ledger.fileWithHead(options.kind, candidateHead);
         if (!old || old->furthest.headHash != last->headHash || old->furthest.endOffset >= candidate.size())
             continue;
-        const FileRun tail = readFile(grammar, insert, candidate.absoluteFilePath(), planAfter(old->furthest, options.method),
-                                      options.method == ResumeMethod::Offset ? TimeState::of(old->furthest) : TimeState{}, {});
+        const FileRun tail = readFile(grammar, insert, candidate.absoluteFilePath(),
+                                      planAfter(old->furthest, options.method),
+                                      options.method == ResumeMethod::Offset ? TimeState::of(old->furthest)
+                                                                             : TimeState{},
+                                      stopCheckOf(options));
         if (tail.endOffset > old->furthest.endOffset)
             ledger.append(recordOf(options.kind, candidate.absoluteFilePath(), candidateHead, candidate.size(), tail));
         summary.predecessorPath = candidate.absoluteFilePath();
@@ -758,12 +779,27 @@ ImportSummary runImport(Database& db, const ImportOptions& optionsIn, const Impo
     const QByteArray head = headOf(options.path);
     const qint64 sizeAtStart = QFileInfo(options.path).size();
 
+    // The stop is asked for after the progress is shown: the window handles
+    // its events (a click on the stop button, Esc) in the progress.
+    const ImportProgress progressAndStop = [&progress, &options](qint64 bytesRead, qint64 bytesTotal) {
+        if (progress)
+            progress(bytesRead, bytesTotal);
+        throwIfStopped(options);
+    };
+
     ImportSummary summary;
     bool recorded = false;
     db.beginTransaction();
     try {
-        recorded = importLines(db, ledger, *grammar, options, absolutePath, head, sizeAtStart, progress, summary);
+        recorded = importLines(db, ledger, *grammar, options, absolutePath, head, sizeAtStart, progressAndStop,
+                               summary);
         db.commit();
+    } catch (const StopNow&) {
+        db.rollback();
+        throw ImportStopped(
+            QStringLiteral("Загрузка файла «%1» остановлена: в базу ничего не записано, следующая загрузка "
+                           "начнётся с того же места.")
+                .arg(options.path));
     } catch (const NotThisLog&) {
         db.rollback();
         throw Error(QStringLiteral("Файл «%1» не похож на %2: ни одна из его строк (%3) не является строкой этого журнала. "

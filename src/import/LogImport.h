@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Error.h"
 #include "common/LogKind.h"
 #include "common/ResumeMethod.h"
 #include "common/ResumeState.h"
@@ -36,6 +37,19 @@ struct ImportOptions {
     // A test seam: runs after the commit, before the new state is stored
     // (a crash there must lose and double nothing).
     std::function<void()> afterCommit;
+    // Asked between blocks of lines while the file is read (as often as the
+    // progress is reported); true stops the import: runImport rolls it back
+    // and throws ImportStopped.
+    std::function<bool()> stopRequested;
+};
+
+// An import stopped on request (ImportOptions::stopRequested): rolled back,
+// nothing of it stored, the ledger and the resume state as they were. Its
+// message says so in Russian; a caller that asked for the stop may show its
+// own words instead.
+class ImportStopped : public Error {
+public:
+    using Error::Error;
 };
 
 struct ImportSummary {
@@ -88,7 +102,8 @@ void checkLogFile(const QString& path);
 // new resume state is handed to options.storeResumeState as a mirror. A
 // database filled before the ledger existed is taken over once from
 // options.stored. On any error nothing is stored; throws Error, also for a
-// file in which no line is a line of this log.
+// file in which no line is a line of this log, and ImportStopped when
+// options.stopRequested asked to stop before the commit.
 ImportSummary runImport(Database& db, const ImportOptions& options, const ImportProgress& progress = {});
 
 // What the ledger knows of the file (for the question before a whole second

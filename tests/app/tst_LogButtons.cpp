@@ -123,6 +123,41 @@ private slots:
         QCOMPARE(ReadIniString(f.iniPath, "setup", c.pathKey), stored);
     }
 
+    // «...» of a log not chosen yet opens in the folder of the other log:
+    // both logs mostly lie in one folder of the server.
+    void chooseStartsBesideTheOtherLog_data()
+    {
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("mail beside the http log") << true << ""
+                                                  << "/srv/logs/http.log"
+                                                  << "/srv/logs";
+        QTest::newRow("http beside the mail log, blanks only") << false << "  "
+                                                               << " /srv/mail/mail.log"
+                                                               << "/srv/mail";
+        QTest::newRow("a chosen log keeps its own path") << true << "/var/log/mail.log"
+                                                         << "/srv/logs/http.log"
+                                                         << "/var/log/mail.log";
+        QTest::newRow("neither chosen") << true << ""
+                                        << ""
+                                        << "";
+    }
+    void chooseStartsBesideTheOtherLog()
+    {
+        QFETCH(bool, mail);
+        QFETCH(QString, own);
+        QFETCH(QString, other);
+        QFETCH(QString, start);
+        WindowFixture f;
+        auto window = f.open();
+        control<QLineEdit>(window.get(), controlsOf(mail).path)->setText(own);
+        control<QLineEdit>(window.get(), controlsOf(!mail).path)->setText(other);
+        control<QPushButton>(window.get(), controlsOf(mail).choose)->click();
+        QCOMPARE(f.dialogs.startPaths, QStringList{start});
+    }
+
     void loadRefusesAPathThatIsNoFile_data()
     {
         QTest::addColumn<bool>("mail");
@@ -188,7 +223,8 @@ private slots:
         control<QPushButton>(window.get(), c.load)->click();
 
         QCOMPARE(f.dialogs.errors, QStringList());
-        QCOMPARE(f.dialogs.questions, QStringList{kResumeQuestion});
+        // Closing asked whether to stop; no answer keeps importing.
+        QCOMPARE(f.dialogs.questions, (QStringList{kResumeQuestion, kStopImportQuestion}));
         QVERIFY(importingDuring);
         QVERIFY(!loadEnabledDuring);
         QVERIFY(!closedDuring);

@@ -444,7 +444,7 @@ private slots:
         QVERIFY(test::readFile(f.iniPath).contains("\nCenaOutMb= 2,00\n"));
     }
 
-    void refusedSettingsWriteIsShownAndKeepsTheWindowOpen()
+    void refusedSettingsWriteIsShownAndTheWindowStillCloses()
     {
         WindowFixture f;
         // A file where the settings folder should be: no write can succeed.
@@ -456,9 +456,9 @@ private slots:
         QCOMPARE(f.dialogs.errors, QStringList{refused});
         QCOMPARE(window->history().count(), 1);
         window->show();
-        QVERIFY(!window->close());
-        QVERIFY(window->isVisible());
-        QCOMPARE(f.dialogs.errors, (QStringList{refused, refused}));
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(f.dialogs.errors, (QStringList{refused, texts::notStoredAtClose(refused)}));
     }
 
 private:

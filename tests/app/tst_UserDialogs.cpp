@@ -68,6 +68,9 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::newRow("yes") << "Да" << true;
         QTest::newRow("no") << "Нет" << false;
+        // A question that stops or clears something is never answered Yes by
+        // a key pressed in a hurry.
+        QTest::newRow("enter takes the default") << "<enter>" << false;
         QTest::newRow("escape") << "" << false;
     }
     void questionsAreAnsweredByTheButtonPressed()

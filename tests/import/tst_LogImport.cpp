@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -356,6 +357,68 @@ private slots:
         QCOMPARE(again.stored, 0);
         QVERIFY(again.predecessorPath.isEmpty());
         QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
+    }
+
+    // A stop asked for at any point before the commit leaves the rows, the
+    // ledger and the settings file as they were; the next import takes over.
+    void stopRollsBack_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("while the file is read") << "reading";
+        QTest::newRow("after its last line") << "end";
+        QTest::newRow("in the tail of a rotated log") << "rotated";
+    }
+    void stopRollsBack()
+    {
+        QFETCH(QString, when);
+        const LogKind kind = LogKind::Web;
+        const bool rotated = when == QLatin1String("rotated");
+        Fixture f;
+        f.writeLog(rotated ? lines(kind, 1, 3) : test::numberedLogLines(false, 0, 3));
+        f.import(kind, ResumeMethod::Offset, true);
+        if (rotated) {
+            f.writeLog(lines(kind, 1, 5));
+            QVERIFY(QFile::rename(f.logPath, f.dir.filePath("server.log.1")));
+            f.writeLog(lines(kind, 6, 7));
+        } else {
+            f.writeLog(test::numberedLogLines(false, 0, 3000)); // about 300 KB: several blocks
+        }
+        const QStringList storedBefore = f.stored(kind);
+        const QByteArray iniBefore = test::readFile(f.iniPath);
+
+        ImportOptions o;
+        o.kind = kind;
+        o.path = f.logPath;
+        o.method = ResumeMethod::Offset;
+        int asked = 0;
+        bool atEnd = false;
+        o.stopRequested = [&] {
+            ++asked;
+            return rotated || (when == QLatin1String("reading") && asked == 2) ||
+                   (when == QLatin1String("end") && atEnd);
+        };
+        const ImportProgress progress = [&](qint64 done, qint64 total) { atEnd = done == total; };
+        try {
+            test::importWithSettings(f.db, f.iniPath, o, progress);
+            QFAIL("the import was not stopped");
+        } catch (const ImportStopped& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("остановлена: в базу ничего не записано")),
+                     qPrintable(e.message()));
+            QVERIFY2(e.message().contains(f.logPath), qPrintable(e.message()));
+        }
+        QVERIFY(atEnd == (when == QLatin1String("end")));
+        QCOMPARE(f.stored(kind), storedBefore);
+        QCOMPARE(f.ledgerRows(kind), qint64(1));
+        QCOMPARE(test::readFile(f.iniPath), iniBefore);
+
+        f.import(kind, ResumeMethod::Offset, true);
+        if (rotated) {
+            QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
+        } else {
+            const QStringList after = f.stored(kind);
+            QCOMPARE(after.size(), 3000);
+            QCOMPARE(QSet<QString>(after.cbegin(), after.cend()).size(), 3000);
+        }
     }
 
     void wrongFileChangesNothing_data()

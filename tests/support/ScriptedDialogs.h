@@ -25,6 +25,7 @@ public:
     QStringList infos;
     QString fileToChoose;    // the empty text cancels the file dialog
     QStringList fileDialogs; // title, then filter
+    QStringList startPaths;  // where each file dialog opened
     QString menuChoice;      // object name of the menu item to choose; empty dismisses
     QString folderToChoose;  // the empty text cancels the folder dialog
     bool menuShown = false;
@@ -43,9 +44,10 @@ public:
     }
     void error(const QString& message) override { errors << message; }
     void info(const QString& message) override { infos << message; }
-    QString chooseFileToOpen(const QString& title, const QString& filter, const QString&) override
+    QString chooseFileToOpen(const QString& title, const QString& filter, const QString& startPath) override
     {
         fileDialogs << title << filter;
+        startPaths << startPath;
         return fileToChoose;
     }
     QString chooseFolder(const QString& title, const QString&) override

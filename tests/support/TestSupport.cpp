@@ -7,6 +7,7 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +89,29 @@ void insertMail(Database& db, int tip, QDate day, const QVariant& from, const QV
                 const QVariant& ip, int count)
 {
     insertMail(db, tip, day, from, to, size, ip, count, mailLineTime(day));
+}
+
+QByteArray numberedLogLines(bool mail, int from, int n)
+{
+    QByteArray out;
+    out.reserve(qsizetype(n) * 110);
+    const QDateTime start(QDate(2026, 10, 1), QTime(0, 0));
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int i = from; i < from + n; ++i) {
+        const QDateTime t = start.addSecs(i / 3);
+        const QByteArray date = QByteArray::number(t.date().day()).rightJustified(2, '0') + '/' +
+                                kMonths[t.date().month() - 1] + '/' + QByteArray::number(t.date().year());
+        const QByteArray time = t.time().toString("hh:mm:ss").toLatin1();
+        const QByteArray who = "u" + QByteArray::number(i);
+        if (mail)
+            out += "[" + date + " " + time + "] SMTP: from: <" + who +
+                   ">, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\r\n";
+        else
+            out += "10.0.0.1 - " + who + " [" + date + ":" + time + " +0300] \"GET http://intranet/" + who +
+                   " HTTP/1.1\" 200 100 0\r\n";
+    }
+    return out;
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)

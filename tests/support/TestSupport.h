@@ -22,6 +22,11 @@ namespace zarvum::test {
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// Lines from..from+n-1 of a log, line i with a user (sender) of its own
+// ("u<i>"), three lines a second from 01.10.2026 00:00: big logs whose every
+// line can be told apart, for imports that must store each line once.
+QByteArray numberedLogLines(bool mail, int from, int n);
+
 // An import as the window and zarvum-cli run it: the resume mirror is read
 // from the settings file iniPath and the new one written back to it.
 ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options, const ImportProgress& progress = {});
