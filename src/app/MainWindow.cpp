@@ -394,7 +394,7 @@ void MainWindow::createReport()
             body = m_summaryBuilder(*m_database, request);
             if (request.charts) {
                 for (const Chart& chart : summaryCharts(*m_database, request))
-                    chartImages.insert(chart.fileName, paintChart(chart, request.locale));
+                    chartImages.insert(chart.fileName, paintChart(chart, request.locale, devicePixelRatio()));
             }
         }))
         return;

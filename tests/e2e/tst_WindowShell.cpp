@@ -4,6 +4,7 @@
 #include "app/WindowTexts.h"
 
 #include "app/PagedBrowser.h"
+#include "reports/Charts.h"
 #include "reports/Reports.h"
 #include "settings/IniFile.h"
 #include "store/Database.h"
@@ -26,6 +27,8 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 
 using namespace zarvum;
 using namespace zarvum::test;
@@ -227,9 +230,26 @@ private slots:
         if (factor.isEmpty())
             QSKIP("run by scaledWindow with QT_SCALE_FACTOR set");
         auto window = openOnSamples();
+        find<QCheckBox>(window.get(), "CheckCharts")->click();
         find<QPushButton>(window.get(), "CreateResult")->click();
         QCOMPARE(m_samples.dialogs.errors, QStringList());
         QCOMPARE(window->devicePixelRatio(), factor.toDouble());
+        // The charts are drawn with the screen's pixels too, at their size in
+        // points.
+        QTextDocument* document = viewOf(window.get())->document();
+        int charts = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (!it.fragment().charFormat().isImageFormat())
+                    continue;
+                const QUrl name(it.fragment().charFormat().toImageFormat().name());
+                const QImage chart = document->resource(QTextDocument::ImageResource, name).value<QImage>();
+                QCOMPARE(chart.devicePixelRatio(), factor.toDouble());
+                QCOMPARE(chart.size(), QSize(kChartWidth, kChartHeight) * factor.toDouble());
+                ++charts;
+            }
+        }
+        QVERIFY(charts >= 2);
         const QPixmap picture = window->grab();
         QCOMPARE(picture.devicePixelRatio(), factor.toDouble());
         QCOMPARE(picture.size(), window->size() * factor.toDouble());
