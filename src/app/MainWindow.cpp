@@ -258,10 +258,10 @@ void MainWindow::print()
 {
     if (!m_dialogs->ask(texts::kPrintQuestion))
         return;
-    // Laid out at screen resolution, so sizes given in pixels print as large
-    // as they look; the output stays vector text.
     // The print queue and the PDF's title name the page, not "document".
     const QString title = m_view->pageTitle();
+    // Laid out at screen resolution, so sizes given in pixels print as large
+    // as they look; the output stays vector text.
     if (!m_pdfPath.isEmpty()) {
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
