@@ -7,7 +7,7 @@
 
 namespace zarvum {
 
-QImage paintChart(const Chart& chart, const QLocale& locale)
+QImage paintChart(const Chart& chart, const QLocale& locale, qreal pixelRatio)
 {
     const int w = kChartWidth, h = kChartHeight;
     const int left = ChartFrame::left, top = ChartFrame::top;
@@ -15,7 +15,8 @@ QImage paintChart(const Chart& chart, const QLocale& locale)
     const WideSum axisTop = chartAxisTop(chart);
     const auto axisText = [&](WideSum v) { return chartAxisText(chart, v, locale); };
 
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image(qRound(w * pixelRatio), qRound(h * pixelRatio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(pixelRatio);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);

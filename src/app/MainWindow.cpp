@@ -14,6 +14,7 @@
 #include "export/ReportExport.h"
 #include "import/LogImport.h"
 #include "reports/Charts.h"
+#include "reports/DetailPage.h"
 #include "reports/Reports.h"
 #include "settings/Settings.h"
 #include "store/Database.h"
@@ -64,7 +65,9 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildControls()
 {
     setWindowTitle(QStringLiteral("Программа загрузки и анализа лог файлов Zedezi.  v 1.6."));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A window of its own that can be resized and maximised: a report of many
+    // columns or long addresses needs the room of the whole screen.
+    setWindowFlags(Qt::Window);
     QFont font = this->font();
     font.setPointSize(8);
     setFont(font);
@@ -127,8 +130,7 @@ void MainWindow::buildControls()
     QFont statusFont = boldFont(font);
     statusFont.setPointSize(10);
     Label1->setFont(statusFont);
-    // As wide as the line allows beside the buttons, up to 473 pixels.
-    Label1->setMaximumWidth(473);
+    // As wide as the line allows beside the buttons.
     Label1->setMinimumWidth(0);
     Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label1->setTextFormat(Qt::PlainText);
@@ -155,7 +157,10 @@ void MainWindow::buildControls()
         connect(m_settingsPage->logPanel(kind), &LogPanel::clearRequested, this, &MainWindow::clearLog);
     }
 
-    setFixedSize(782, 553);
+    // The smallest size at which every control shows whole, and the size a
+    // new window opens at; the report view takes whatever is added.
+    setMinimumSize(782, 553);
+    resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -229,6 +234,8 @@ void MainWindow::updateHistoryButtons()
     BackHist->setEnabled(m_history.canGoBack());
     GoHist->setEnabled(m_history.canGoForward());
     PageControl1->setCurrentWidget(m_view);
+    // The link the status line named is not on the new page.
+    Label1->clear();
 }
 
 void MainWindow::showReportPage(const QString& body, int step)
@@ -264,12 +271,15 @@ void MainWindow::print()
 {
     if (!m_dialogs->ask(texts::kPrintQuestion))
         return;
+    // The print queue and the PDF's title name the page, not "document".
+    const QString title = m_view->pageTitle();
     // Laid out at screen resolution, so sizes given in pixels print as large
     // as they look; the output stays vector text.
     if (!m_pdfPath.isEmpty()) {
         QPrinter printer(QPrinter::ScreenResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_pdfPath);
+        printer.setDocName(title);
         m_view->browser()->printPage(&printer);
         return;
     }
@@ -279,6 +289,7 @@ void MainWindow::print()
         return;
     }
     QPrinter printer(defaultPrinter, QPrinter::ScreenResolution);
+    printer.setDocName(title);
     m_view->browser()->printPage(&printer);
 }
 
@@ -361,7 +372,13 @@ void MainWindow::followLink(const Link& link)
     QString body;
     if (guarded([&] {
             const BusyCursor busy;
-            body = m_detailBuilder(*m_database, currentRequest(), link);
+            // The code says which log the page shows, whatever report type
+            // is chosen now: a link of a mail page followed after switching
+            // to «Winroute» still opens its mail page.
+            ReportRequest request = currentRequest();
+            if (const std::optional<DetailPage> page = detailPageOf(link.code))
+                request.kind = logOf(*page);
+            body = m_detailBuilder(*m_database, request, link);
         }))
         showReportPage(body, 1);
 }
@@ -386,10 +403,11 @@ void MainWindow::createReport()
     if (!guarded([&] {
             const BusyCursor busy;
             request = currentRequest();
+            checkPeriod(request.start, request.end);
             body = m_summaryBuilder(*m_database, request);
             if (request.charts) {
                 for (const Chart& chart : summaryCharts(*m_database, request))
-                    chartImages.insert(chart.fileName, paintChart(chart, request.locale));
+                    chartImages.insert(chart.fileName, paintChart(chart, request.locale, devicePixelRatio()));
             }
         }))
         return;
@@ -496,6 +514,8 @@ void MainWindow::importLog(LogKind kind)
             m_dialogs->info(stopped);
     } else if (done) {
         panel->setLastRecord(summary.endTime);
+        // The new lines may bring users into the chosen period.
+        m_selection->refreshLists();
         m_dialogs->info(importSummaryMessage(summary));
         if (!summary.settingsError.isEmpty())
             m_dialogs->error(summary.settingsError);
@@ -511,8 +531,10 @@ void MainWindow::clearLog(LogKind kind)
     if (guarded([&] {
             zarvum::clearLog(*m_database, kind);
             Settings(m_iniPath).setResumeState(kind, ResumeState::cleared());
-        }))
+        })) {
         m_settingsPage->logPanel(kind)->setLastRecord(QString());
+        m_selection->refreshLists();
+    }
 }
 
 } // namespace zarvum

@@ -28,6 +28,19 @@ void addImages(QTextDocument* document, const QHash<QString, QImage>& images)
 PagedBrowser::PagedBrowser(QWidget* parent) : QTextBrowser(parent)
 {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followReader(); });
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) { fitWidth(maximum); });
+}
+
+void PagedBrowser::fitWidth(int overflow)
+{
+    // A table of the full width with its border comes out a pixel or two wider
+    // than the view: a scroll bar for that would take a line of the view and
+    // scroll nothing anyone could see. A page that is really wider keeps it.
+    const Qt::ScrollBarPolicy policy = overflow > kWidthSlack ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (policy == Qt::ScrollBarAlwaysOff)
+        horizontalScrollBar()->setValue(0);
+    if (horizontalScrollBarPolicy() != policy)
+        setHorizontalScrollBarPolicy(policy);
 }
 
 void PagedBrowser::showPage(const QString& page, const QHash<QString, QImage>& images)

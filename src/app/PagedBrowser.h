@@ -36,6 +36,9 @@ public:
     // Rows per part: the first part, and each further one.
     static constexpr int kFirstRows = 500;
     static constexpr int kMoreRows = 500;
+    // How many pixels a page may be wider than the view without a
+    // horizontal scroll bar.
+    static constexpr int kWidthSlack = 2;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,6 +48,9 @@ private:
     // is near the end of what the view holds.
     void followReader();
     bool nearEnd() const;
+    // Shows the horizontal scroll bar only for a page that overflows the
+    // view by more than kWidthSlack pixels.
+    void fitWidth(int overflow);
 
     QString m_page;
     QHash<QString, QImage> m_images;

@@ -3,6 +3,7 @@
 #include "app/PagedBrowser.h"
 #include "app/WindowParts.h"
 
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
@@ -34,6 +35,17 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent)
             emit linkFollowed(*link);
     });
     connect(WebBrowser, &QTextBrowser::highlighted, this, [this](const QUrl& url) { emit linkHovered(url.toString(QUrl::FullyEncoded)); });
+}
+
+QString ReportView::pageTitle() const
+{
+    for (QTextBlock block = WebBrowser->document()->begin(); block.isValid(); block = block.next()) {
+        // An image (a chart) stands in the text as one replacement character.
+        const QString line = block.text().remove(QChar::ObjectReplacementCharacter).simplified();
+        if (!line.isEmpty())
+            return line;
+    }
+    return QStringLiteral("Zarvum");
 }
 
 void ReportView::showPage(const QString& page)

@@ -24,6 +24,9 @@ public:
     void showPage(const QString& page);
     // The page text the view shows.
     QString currentPage() const { return m_shownPage; }
+    // The page's heading as one line (its first line of text), the name a
+    // print job carries; the program's name for a page without text.
+    QString pageTitle() const;
     // The chart images the pages of the summary last built refer to, by name.
     void setChartImages(QHash<QString, QImage> images) { m_chartImages = std::move(images); }
     PagedBrowser* browser() const { return WebBrowser; }

@@ -345,6 +345,13 @@ int runImport(const Options& o)
 ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
 {
     ReportRequest r = requestFromSettings(Settings(iniPath(o)), kind, parseDate(o, "--from"), parseDate(o, "--to"));
+    // Dates in the wrong order are a wrong command line, refused before the
+    // user list is read and before an export touches its folder.
+    try {
+        checkPeriod(r.start, r.end);
+    } catch (const Error& e) {
+        throw UsageError{e.message()};
+    }
     if (o.values.contains("--sections")) {
         r.sections = {};
         const QString list = o.values.value("--sections");

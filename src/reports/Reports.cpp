@@ -430,8 +430,19 @@ QList<Table> mailDetailTables(const ReportRequest& r, const Link& link)
 
 } // namespace
 
+void checkPeriod(QDate start, QDate end)
+{
+    if (start.isValid() && end.isValid() && start > end) {
+        const QString format = QStringLiteral("dd.MM.yyyy");
+        throw Error(
+            QStringLiteral("Начало периода %1 позже его конца %2: отчёт не построен. Укажите начало не позже конца.")
+                .arg(start.toString(format), end.toString(format)));
+    }
+}
+
 QString buildSummaryBodyWith(Database& db, const ReportRequest& request, WebSummaryPlan plan)
 {
+    checkPeriod(request.start, request.end);
     QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
                    QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
     if (request.charts)

@@ -12,9 +12,15 @@ namespace zarvum {
 
 class Database;
 
+// Throws Error naming both dates when the period starts after it ends: such
+// a period holds no day, and a report of it would show empty tables as if the
+// logs were empty. The window and zarvum-cli show the same text.
+void checkPeriod(QDate start, QDate end);
+
 // The body of the summary page that "Сформировать" shows: the period line and
-// the checked sections of the request's log type. Throws Error (an engine
-// error, a price or size that does not convert); then no page is produced.
+// the checked sections of the request's log type. Throws Error (a period that
+// starts after it ends, an engine error, a price or size that does not
+// convert); then no page is produced.
 QString buildSummaryBody(Database& db, const ReportRequest& request);
 
 // How the web tables of the summary are computed: in one pass over the

@@ -172,8 +172,16 @@ void Settings::setSiteList(const QString& text)
 std::array<bool, 4> Settings::reportSections(LogKind kind) const
 {
     std::array<bool, 4> sections{};
-    for (int i = 0; i < 4; ++i)
-        sections[size_t(i)] = ReadIniString(m_filePath, sectionsOf(kind), QString::number(i)) == kOn;
+    bool chosen = false;
+    for (int i = 0; i < 4; ++i) {
+        const QString value = ReadIniString(m_filePath, sectionsOf(kind), QString::number(i));
+        chosen = chosen || !value.isEmpty();
+        sections[size_t(i)] = value == kOn;
+    }
+    // Nothing chosen yet: every section, so that the first report shows
+    // tables and not a lone heading.
+    if (!chosen)
+        sections.fill(true);
     return sections;
 }
 

@@ -66,7 +66,9 @@ public:
     void setSiteList(const QString& text);
 
     // The ticked report sections of a log (sections CheckDetalHTTP and
-    // CheckDetalMail, keys 0 to 3); none ticked by default.
+    // CheckDetalMail, keys 0 to 3). Every section while none of the four
+    // keys is stored; once one is, a missing key reads as not ticked (so a
+    // stored «none ticked» stays none).
     std::array<bool, 4> reportSections(LogKind kind) const;
     void setReportSections(LogKind kind, const std::array<bool, 4>& sections);
 

@@ -96,8 +96,10 @@ private slots:
         WindowFixture f;
         auto window = f.open();
         QCOMPARE(window->windowTitle(), QStringLiteral("Программа загрузки и анализа лог файлов Zedezi.  v 1.6."));
+        // Opens at its smallest size; it may grow (see tst_WindowShell).
         QCOMPARE(window->size(), QSize(782, 553));
-        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QCOMPARE(window->minimumSize(), QSize(782, 553));
+        QVERIFY(window->maximumWidth() > 782 && window->maximumHeight() > 553);
         auto* pages = control<QTabWidget>(window.get(), "PageControl1");
         QCOMPARE(pages->count(), 2);
         QCOMPARE(pages->widget(0)->objectName(), QStringLiteral("TabSheet1"));

@@ -204,8 +204,8 @@ private slots:
             item->setCheckState(QByteArray(name) == "b@x.ru" ? Qt::Unchecked : Qt::Checked);
         }
         auto* sections = control<QListWidget>(window.get(), "CheckDetal");
-        sections->item(1)->setCheckState(Qt::Checked);
-        sections->item(3)->setCheckState(Qt::Checked);
+        sections->item(0)->setCheckState(Qt::Unchecked);
+        sections->item(2)->setCheckState(Qt::Unchecked);
         control<PriceEdit>(window.get(), "CenaInMb")->setPriceText(" 1,50");
         control<QCheckBox>(window.get(), "CheckWereNo")->setChecked(true);
         control<QPlainTextEdit>(window.get(), "BlockSyte")->setPlainText("a.ru;\nb.ru;");

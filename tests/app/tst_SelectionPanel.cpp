@@ -164,13 +164,17 @@ private slots:
         {
             auto window = f.open();
             auto* sections = control<QListWidget>(window.get(), "CheckDetal");
-            sections->item(1)->setCheckState(Qt::Checked);
+            // Nothing chosen yet: every section is ticked, and nothing stored.
+            QCOMPARE(itemsOf(sections, true), texts::kWebSections);
+            for (int i : {0, 2, 3})
+                sections->item(i)->setCheckState(Qt::Unchecked);
             QCOMPARE(storedMarks(f.iniPath, "CheckDetalHTTP"), (QStringList{"0", "1", "0", "0"}));
 
             control<QRadioButton>(window.get(), "RadioMail")->click();
-            QCOMPARE(itemsOf(sections, true), QStringList());
-            sections->item(3)->setCheckState(Qt::Checked);
-            sections->item(0)->setCheckState(Qt::Checked);
+            QCOMPARE(itemsOf(sections, true), texts::kMailSections);
+            QCOMPARE(storedMarks(f.iniPath, "CheckDetalMail"), (QStringList{"", "", "", ""}));
+            sections->item(1)->setCheckState(Qt::Unchecked);
+            sections->item(2)->setCheckState(Qt::Unchecked);
             QCOMPARE(storedMarks(f.iniPath, "CheckDetalMail"), (QStringList{"1", "0", "0", "1"}));
             QCOMPARE(storedMarks(f.iniPath, "CheckDetalHTTP"), (QStringList{"0", "1", "0", "0"}));
 

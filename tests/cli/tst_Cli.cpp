@@ -48,6 +48,11 @@ private slots:
         QTest::newRow("bad method") << QStringList{"import", "http", "x.log", "--method", "lines"} << "неизвестный способ докачки";
         QTest::newRow("export without folder") << (QStringList{"export", "web"} + period) << "не задан параметр --out DIR";
         QTest::newRow("export bad depth") << (QStringList{"export", "web", "--out", "x", "--depth", "-1"} + period) << "неверная глубина «-1»";
+        const QStringList reversed = {"--from", "30.04.2006", "--to", "01.04.2006"};
+        const QString reversedMessage = "Начало периода 30.04.2006 позже его конца 01.04.2006: отчёт не построен";
+        QTest::newRow("report start after end") << (QStringList{"report", "mail"} + reversed) << reversedMessage;
+        QTest::newRow("export start after end")
+            << (QStringList{"export", "web", "--out", "x"} + reversed) << reversedMessage;
         QTest::newRow("charts both ways") << (QStringList{"report", "web", "--charts", "--no-charts"} + period) << "--charts и --no-charts исключают друг друга";
     }
     void wrongCommandLines()
@@ -60,6 +65,8 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QVERIFY(r.err.contains("Использование:"));
         QVERIFY(r.out.isEmpty());
+        // Refused before anything is written.
+        QVERIFY(!QFile::exists(dir.filePath("x")));
     }
 
     void helpGoesToStandardOutput()

@@ -92,11 +92,15 @@ class TstWindowEndToEnd : public QObject {
     }
 
     // Follows a link of the shown page with the mouse; the status line names
-    // it while the pointer is on it.
+    // it while the pointer is on it, and is empty on the page it opens.
     void follow(const Link& link)
     {
-        QVERIFY2(clickLink(view(), makeHref(link.code, link.value)), qPrintable(link.code + link.value));
+        const std::optional<QPoint> at = anchorPosition(view(), makeHref(link.code, link.value));
+        QVERIFY2(at, qPrintable(link.code + link.value));
+        QTest::mouseMove(view()->viewport(), *at);
         QCOMPARE(find<QLabel>("Label1")->text(), QStringLiteral("Показать подробные сведения:  ") + link.value);
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, *at);
+        QCOMPARE(find<QLabel>("Label1")->text(), QString());
         QCOMPARE(m_dialogs.errors, QStringList());
     }
 
@@ -141,6 +145,8 @@ private slots:
         QCOMPARE(find<QLabel>("EndTextHttp")->text(), kLastRecord);
         QCOMPARE(find<QLabel>("EndTextMail")->text(), kLastRecord);
         QCOMPARE(find<QListWidget>("CheckUsers")->count(), 0);
+        // Nothing chosen yet: every section of the report is ticked.
+        QCOMPARE(itemsOf(find<QListWidget>("CheckDetal"), true), kWebSections);
         // No link under the pointer yet: the status line is empty.
         QCOMPARE(find<QLabel>("Label1")->text(), QString());
         QCOMPARE(find<PriceEdit>("CenaInMb")->priceText(), QStringLiteral("  ,  "));
@@ -216,6 +222,12 @@ private slots:
         const QString storedCount = stored.captured(1).remove(QChar(0x00A0));
         QVERIFY(storedCount.toLongLong() > 0);
         QCOMPARE(column(m_window->database(), count), QStringList{storedCount});
+        // The user list of the chosen type («Winroute») holds the users of
+        // the period at once.
+        const QStringList webUsers = selectionUsers(m_window->database(), LogKind::Web,
+                                                    find<QDateEdit>("StartDate")->date(), QDate::currentDate());
+        QVERIFY(!webUsers.isEmpty());
+        QCOMPARE(itemsOf(find<QListWidget>("CheckUsers")), webUsers);
 
         QCOMPARE(find<QLabel>(qPrintable(label))->text(), kLastRecord + span.lastStamp);
         QCOMPARE(ini(QStringLiteral("setup"), "EndTime" + suffix), span.lastStamp);

@@ -69,9 +69,9 @@ const QList<KeyCase>& keyCases()
         {"site list", [](const Settings& s) { return s.siteList(); }, [](Settings& s) { s.setSiteList(QStringLiteral("a.ru;b.ru;")); },
          QString(), "setup", "BlockSyte", "a.ru;b.ru;", "a.ru;b.ru;"},
         {"web sections", [](const Settings& s) { return shown(s.reportSections(LogKind::Web)); },
-         [](Settings& s) { s.setReportSections(LogKind::Web, {true, false, true, true}); }, "0000", "CheckDetalHTTP", "2", "1", "1011"},
+         [](Settings& s) { s.setReportSections(LogKind::Web, {true, false, true, true}); }, "1111", "CheckDetalHTTP", "2", "1", "1011"},
         {"mail sections", [](const Settings& s) { return shown(s.reportSections(LogKind::Mail)); },
-         [](Settings& s) { s.setReportSections(LogKind::Mail, {false, true, false, false}); }, "0000", "CheckDetalMail", "1", "1", "0100"},
+         [](Settings& s) { s.setReportSections(LogKind::Mail, {false, true, false, false}); }, "1111", "CheckDetalMail", "1", "1", "0100"},
         {"http resume state",
          [](const Settings& s) {
              const ResumeState r = s.resumeState(LogKind::Web);
@@ -259,6 +259,29 @@ private slots:
         QFETCH(QString, readBack);
         QTemporaryDir dir;
         QCOMPARE(Settings(test::writeFile(dir, "kerio.ini", file)).siteList(), readBack);
+    }
+
+    // Every section until the user has chosen; a choice, even «none», stays
+    // as stored, and the other log's choice does not count for this one.
+    void reportSectionsUntilChosen_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("web");
+        QTest::addColumn<QString>("mail");
+        QTest::newRow("other keys only") << QByteArray("[setup]\nCheckTipNumber=0\n") << "1111" << "1111";
+        QTest::newRow("none ticked") << QByteArray("[CheckDetalHTTP]\n0=0\n1=0\n2=0\n3=0\n") << "0000" << "1111";
+        QTest::newRow("one key stored") << QByteArray("[CheckDetalMail]\n2=1\n") << "1111" << "0010";
+        QTest::newRow("empty section") << QByteArray("[CheckDetalHTTP]\n[CheckDetalMail]\n0=\n") << "1111" << "1111";
+    }
+    void reportSectionsUntilChosen()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, web);
+        QFETCH(QString, mail);
+        QTemporaryDir dir;
+        const Settings settings(test::writeFile(dir, "kerio.ini", file));
+        QCOMPARE(shown(settings.reportSections(LogKind::Web)), web);
+        QCOMPARE(shown(settings.reportSections(LogKind::Mail)), mail);
     }
 };
 
