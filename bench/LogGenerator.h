@@ -20,7 +20,9 @@ namespace zarvum::bench {
 class Random {
 public:
     explicit Random(std::uint64_t seed)
-        : m_state(seed) {}
+        : m_state(seed)
+    {
+    }
     std::uint64_t next()
     {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
@@ -40,7 +42,8 @@ private:
 
 inline const char* monthAbbreviation(int month)
 {
-    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     return names[month - 1];
 }
 
@@ -50,7 +53,8 @@ inline QByteArray logDateTime(const QDateTime& t, char separator)
     const QDate d = t.date();
     const QTime tm = t.time();
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d/%s/%04d%c%02d:%02d:%02d", d.day(), monthAbbreviation(d.month()), d.year(), separator, tm.hour(), tm.minute(), tm.second());
+    std::snprintf(buf, sizeof buf, "%02d/%s/%04d%c%02d:%02d:%02d", d.day(), monthAbbreviation(d.month()), d.year(),
+                  separator, tm.hour(), tm.minute(), tm.second());
     return QByteArray(buf);
 }
 
@@ -80,15 +84,18 @@ public:
     explicit Office(Random& random, const GeneratorOptions& options = {})
     {
         // A few Cyrillic names, written in Windows-1251 as old servers did.
-        const QList<QByteArray> cyrillic = {"\xc8\xe2\xe0\xed\xee\xe2", "\xcf\xe5\xf2\xf0\xee\xe2\xe0", "\xd1\xe8\xe4\xee\xf0\xee\xe2"};
-        static const char* const first[] = {"ivanov", "petrov", "sidorov", "smirnov", "kuznetsov", "popov", "vasiliev", "sokolov", "mikhailov", "novikov"};
+        const QList<QByteArray> cyrillic = {"\xc8\xe2\xe0\xed\xee\xe2", "\xcf\xe5\xf2\xf0\xee\xe2\xe0",
+                                            "\xd1\xe8\xe4\xee\xf0\xee\xe2"};
+        static const char* const first[] = {"ivanov", "petrov",   "sidorov", "smirnov",   "kuznetsov",
+                                            "popov",  "vasiliev", "sokolov", "mikhailov", "novikov"};
         for (int i = 0; i < 47; ++i)
             users.append(QByteArray(first[i % 10]) + (i >= 10 ? QByteArray::number(i / 10) : QByteArray()));
         users += cyrillic;
         for (int i = 0; i < 60; ++i)
             clients.append("192.168." + QByteArray::number(i / 50) + "." + QByteArray::number(10 + i % 50));
         static const char* const zones[] = {".ru", ".com", ".net", ".org", ".su", ".info"};
-        static const char* const words[] = {"news", "mail", "shop", "bank", "soft", "forum", "photo", "music", "game", "auto", "travel", "job"};
+        static const char* const words[] = {"news",  "mail",  "shop", "bank", "soft",   "forum",
+                                            "photo", "music", "game", "auto", "travel", "job"};
         for (int i = 0; i < 2000; ++i) {
             QByteArray host = i % 3 == 0 ? "www." : "";
             host += words[random.below(12)];
@@ -114,8 +121,10 @@ public:
 class WebLogGenerator {
 public:
     WebLogGenerator(qint64 lines, const GeneratorOptions& options = {})
-        : m_random(options.seed), m_office(m_random, options), m_time(options.start),
-          m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(lines, 1))))
+        : m_random(options.seed)
+        , m_office(m_random, options)
+        , m_time(options.start)
+        , m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(lines, 1))))
     {
     }
 
@@ -136,8 +145,7 @@ public:
         if (kind < 5) {
             line += "CONNECT " + host + ":443 HTTP/1.0\" 200 ";
         } else {
-            line += kind < 80 ? "GET " : kind < 95 ? "POST "
-                                                   : "HEAD ";
+            line += kind < 80 ? "GET " : kind < 95 ? "POST " : "HEAD ";
             // Addresses of 20 to 200 characters.
             QByteArray url = "http://" + host + "/";
             const int target = 20 + m_random.below(181);
@@ -159,7 +167,8 @@ private:
 
     void appendPathPart(QByteArray& url)
     {
-        static const char* const parts[] = {"index", "img", "news", "2006", "catalog", "item", "view", "static", "js", "css", "page", "id"};
+        static const char* const parts[] = {"index", "img",    "news", "2006", "catalog", "item",
+                                            "view",  "static", "js",   "css",  "page",    "id"};
         const char* part = parts[m_random.below(12)];
         if (url.contains('?'))
             url += QByteArray("&") + part + "=" + QByteArray::number(m_random.below(1000));
@@ -191,8 +200,12 @@ private:
 class MailLogGenerator {
 public:
     MailLogGenerator(qint64 messages, const GeneratorOptions& options = {})
-        : m_random(options.seed ^ 0x6d61696cull), m_extra(options.seed ^ 0x7265637670ull), m_office(m_random, options), m_time(options.start),
-          m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(messages, 1)))), m_form(options.mailForm)
+        : m_random(options.seed ^ 0x6d61696cull)
+        , m_extra(options.seed ^ 0x7265637670ull)
+        , m_office(m_random, options)
+        , m_time(options.start)
+        , m_stepSeconds(qMax<double>(0.001, double(options.months) * 30 * 86400 / double(qMax<qint64>(messages, 1))))
+        , m_form(options.mailForm)
     {
     }
 
@@ -213,23 +226,28 @@ public:
         if (kind >= 45 && kind < 94 && extra >= 85)
             for (int i = extra < 95 ? 1 : 2; i > 0; --i)
                 recipients.append(remoteAddress(m_extra));
-        const QByteArray queue = QByteArray::number(m_time.toSecsSinceEpoch(), 16) + "-" + QByteArray::number(++m_queue, 16).rightJustified(8, '0');
+        const QByteArray queue = QByteArray::number(m_time.toSecsSinceEpoch(), 16) + "-" +
+                                 QByteArray::number(++m_queue, 16).rightJustified(8, '0');
 
         QByteArray out;
         if (kind < 45) {
             if (m_form == MailForm::Positional) {
-                out += head + "POP3: from: <" + remote + ">, to: <" + local + ">, size: " + size + ", client-host: mail.firm.ru\r\n";
+                out += head + "POP3: from: <" + remote + ">, to: <" + local + ">, size: " + size +
+                       ", client-host: mail.firm.ru\r\n";
             } else {
-                out += head + "Recv: Queue-ID: " + queue + ", Service: POP3, From: <" + remote + ">, To: <" + local + ">, Size: " + size + "\r\n";
+                out += head + "Recv: Queue-ID: " + queue + ", Service: POP3, From: <" + remote + ">, To: <" + local +
+                       ">, Size: " + size + "\r\n";
                 out += sent(head, queue, local);
             }
         } else if (kind < 94) {
             const QByteArray& client = m_office.clients[m_random.below(m_office.clients.size())];
             if (m_form == MailForm::Positional) {
                 for (const QByteArray& to : recipients)
-                    out += head + "SMTP: from: <" + local + ">, to: <" + to + ">, size: " + size + ", client-host: " + client + "\r\n";
+                    out += head + "SMTP: from: <" + local + ">, to: <" + to + ">, size: " + size +
+                           ", client-host: " + client + "\r\n";
             } else {
-                out += head + "Recv: Queue-ID: " + queue + (webmail ? ", Service: HTTP" : ", Service: SMTP") + ", From: <" + local + ">, To: <" + recipients.join(">, <") + ">, Size: " + size;
+                out += head + "Recv: Queue-ID: " + queue + (webmail ? ", Service: HTTP" : ", Service: SMTP") +
+                       ", From: <" + local + ">, To: <" + recipients.join(">, <") + ">, Size: " + size;
                 if (extra % 2 == 0)
                     out += ", User: " + local;
                 out += ", Sender-Host: " + client;
@@ -243,12 +261,14 @@ public:
             if (m_form == MailForm::Positional)
                 out += head + "DSN:  from: <" + remote + ">, to: <" + local + ">, status: delivered\r\n";
             else
-                out += head + "Recv: Queue-ID: " + queue + ", Service: DSN, From: <>, To: <" + local + ">, Size: " + size + ", Report: failed\r\n";
+                out += head + "Recv: Queue-ID: " + queue + ", Service: DSN, From: <>, To: <" + local +
+                       ">, Size: " + size + ", Report: failed\r\n";
         } else {
             if (m_form == MailForm::Positional)
                 out += head + "List: from: <" + local + ">, to: <staff@firm.ru>, size: " + size + "\r\n";
             else
-                out += head + "Recv: Queue-ID: " + queue + ", Service: List, From: <" + local + ">, To: <staff@firm.ru>, Size: " + size + "\r\n";
+                out += head + "Recv: Queue-ID: " + queue + ", Service: List, From: <" + local +
+                       ">, To: <staff@firm.ru>, Size: " + size + "\r\n";
         }
         return out;
     }
@@ -256,7 +276,8 @@ public:
 private:
     QByteArray remoteAddress(Random& random)
     {
-        return "contact" + QByteArray::number(random.skewed(500)) + "@" + m_office.sites[random.skewed(m_office.sites.size())];
+        return "contact" + QByteArray::number(random.skewed(500)) + "@" +
+               m_office.sites[random.skewed(m_office.sites.size())];
     }
     static QByteArray sent(const QByteArray& head, const QByteArray& queue, const QByteArray& to)
     {

@@ -83,11 +83,13 @@ int main(int argc, char** argv)
         timer.start();
         QProcess cli;
         cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/zarvum-cli"),
-                  {"import", "http", logPath, "--no-resume", "--db", dbPath, "--ini", dir + QStringLiteral("/kerio.ini")});
+                  {"import", "http", logPath, "--no-resume", "--db", dbPath, "--ini",
+                   dir + QStringLiteral("/kerio.ini")});
         if (!cli.waitForFinished(-1) || cli.exitCode() != 0)
             qFatal("import failed: %s", cli.readAllStandardError().constData());
         QFile::remove(logPath);
-        std::printf("import of %lld lines: %.2f s\n", static_cast<long long>(lines), double(timer.nsecsElapsed()) / 1e9);
+        std::printf("import of %lld lines: %.2f s\n", static_cast<long long>(lines),
+                    double(timer.nsecsElapsed()) / 1e9);
     }
 
     Database db(dbPath);
@@ -103,7 +105,8 @@ int main(int argc, char** argv)
     timer.start();
     const QString summary = buildSummaryBody(db, request);
     const double summarySeconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("summary page alone: %.2f s (%lld characters)\n", summarySeconds, static_cast<long long>(summary.size()));
+    std::printf("summary page alone: %.2f s (%lld characters)\n", summarySeconds,
+                static_cast<long long>(summary.size()));
 
     ExportOptions options;
     options.request = request;
@@ -113,8 +116,8 @@ int main(int argc, char** argv)
         const double cpuBefore = cpuSeconds();
         const ExportResult result = exportReport(db, options);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        std::printf("%s: %d pages in %.2f s (processor %.2f s) = %.0f pages/s, %.1f times the summary alone\n", run, result.pages, seconds,
-                    cpuSeconds() - cpuBefore, result.pages / seconds, seconds / summarySeconds);
+        std::printf("%s: %d pages in %.2f s (processor %.2f s) = %.0f pages/s, %.1f times the summary alone\n", run,
+                    result.pages, seconds, cpuSeconds() - cpuBefore, result.pages / seconds, seconds / summarySeconds);
     }
     std::printf("peak memory (VmHWM): %.1f MB\n", double(procStatusKb("VmHWM:")) / 1024.0);
     return 0;

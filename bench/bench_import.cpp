@@ -40,7 +40,10 @@ qint64 bareLoad(sqlite3* db, const QString& path)
         qFatal("cannot read %s", qPrintable(path));
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)", -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db,
+                           "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES "
+                           "(?,?,?,?,?,?,?,?)",
+                           -1, &st, nullptr) != SQLITE_OK)
         qFatal("%s", sqlite3_errmsg(db));
     static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -67,7 +70,8 @@ qint64 bareLoad(sqlite3* db, const QString& path)
             while (urlEnd > urlBegin && urlEnd[-1] != ' ')
                 --urlEnd;
             --urlEnd;
-            const char* hostEnd = static_cast<const char*>(std::memchr(urlBegin + 8, '/', size_t(urlEnd - urlBegin - 8 > 0 ? urlEnd - urlBegin - 8 : 0)));
+            const char* hostEnd = static_cast<const char*>(
+                std::memchr(urlBegin + 8, '/', size_t(urlEnd - urlBegin - 8 > 0 ? urlEnd - urlBegin - 8 : 0)));
             if (!hostEnd)
                 hostEnd = urlEnd;
             const char* sizeBegin = q2 + 6;
@@ -80,7 +84,9 @@ qint64 bareLoad(sqlite3* db, const QString& path)
             datka[3] = char('0' + month / 10);
             datka[4] = char('0' + month % 10);
             std::memcpy(datka + 6, d + 7, 4);
-            const qint64 stamp = QDate(std::atoi(datka + 6), month, (d[0] - '0') * 10 + d[1] - '0').startOfDay(Qt::UTC).toSecsSinceEpoch();
+            const qint64 stamp = QDate(std::atoi(datka + 6), month, (d[0] - '0') * 10 + d[1] - '0')
+                                     .startOfDay(Qt::UTC)
+                                     .toSecsSinceEpoch();
             sqlite3_bind_text(st, 1, d, 20, SQLITE_STATIC);
             sqlite3_bind_text(st, 2, datka, 10, SQLITE_STATIC);
             sqlite3_bind_int64(st, 3, stamp);
@@ -136,7 +142,8 @@ int main(int argc, char** argv)
         QFile::remove(dbPath);
         Database(dbPath).ensureOpen();
         sqlite3* handle = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(QFile::encodeName(dbPath).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) !=
+            SQLITE_OK)
             qFatal("cannot open %s", qPrintable(dbPath));
         QElapsedTimer timer;
         timer.start();
@@ -144,7 +151,8 @@ int main(int argc, char** argv)
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         sqlite3_close(handle);
         bareRate = double(rows) / seconds;
-        std::printf("bare loader: %lld rows in %.2f s = %.0f lines/s\n", static_cast<long long>(rows), seconds, bareRate);
+        std::printf("bare loader: %lld rows in %.2f s = %.0f lines/s\n", static_cast<long long>(rows), seconds,
+                    bareRate);
     }
 
     const QString iniPath = dir + "/kerio.ini";
@@ -175,14 +183,17 @@ int main(int argc, char** argv)
     });
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double rate = double(summary.linesRead) / seconds;
-    std::printf("runImport: %lld lines (%lld stored, %lld skipped) in %.2f s = %.0f lines/s\n", static_cast<long long>(summary.linesRead),
-                static_cast<long long>(summary.stored), static_cast<long long>(summary.skipped), seconds, rate);
+    std::printf("runImport: %lld lines (%lld stored, %lld skipped) in %.2f s = %.0f lines/s\n",
+                static_cast<long long>(summary.linesRead), static_cast<long long>(summary.stored),
+                static_cast<long long>(summary.skipped), seconds, rate);
     std::printf("ratio runImport / bare loader: %.2f\n", rate / bareRate);
     QStringList quarters;
     for (qint64 kb : rssAtQuarter)
         quarters.append(QString::number(double(kb) / 1024.0, 'f', 1));
-    std::printf("memory: RSS before import %.1f MB, at 25/50/75/100%% of the file %s MB, max during import %.1f MB, peak of the process %.1f MB\n",
-                double(rssBefore) / 1024.0, qPrintable(quarters.join('/')), double(rssMax) / 1024.0, double(procStatusKb("VmHWM:")) / 1024.0);
+    std::printf("memory: RSS before import %.1f MB, at 25/50/75/100%% of the file %s MB, max during import %.1f MB, "
+                "peak of the process %.1f MB\n",
+                double(rssBefore) / 1024.0, qPrintable(quarters.join('/')), double(rssMax) / 1024.0,
+                double(procStatusKb("VmHWM:")) / 1024.0);
 
     // The mail log through the same engine, the same messages in each of its
     // two forms, each form into a fresh database, best of two alternating
@@ -207,20 +218,26 @@ int main(int argc, char** argv)
             options.path = mailPath;
             timer.restart();
             Settings settings(iniPath);
-            options.storeResumeState = [&settings](const ResumeState& state) { settings.setResumeState(LogKind::Mail, state); };
+            options.storeResumeState = [&settings](const ResumeState& state) {
+                settings.setResumeState(LogKind::Mail, state);
+            };
             const ImportSummary mail = runImport(mailDb, options);
             const double mailSeconds = double(timer.nsecsElapsed()) / 1e9;
             const double mailRate = double(mail.linesRead) / mailSeconds;
             const qint64 rows = mail.stored + mail.extraRows;
             bestRate[f] = qMax(bestRate[f], mailRate);
             bestRowRate[f] = qMax(bestRowRate[f], double(rows) / mailSeconds);
-            std::printf("runImport, mail log, %s: %lld messages, %lld lines (%lld rows stored, %lld lines passed over) in %.2f s = %.0f lines/s, %.0f rows/s\n",
-                        formNames[f], static_cast<long long>(lines), static_cast<long long>(mail.linesRead), static_cast<long long>(rows),
-                        static_cast<long long>(mail.passedOverDelivery + mail.passedOverServices + mail.passedOverNoAddress + mail.passedOverOther), mailSeconds, mailRate,
-                        double(rows) / mailSeconds);
+            std::printf("runImport, mail log, %s: %lld messages, %lld lines (%lld rows stored, %lld lines passed over) "
+                        "in %.2f s = %.0f lines/s, %.0f rows/s\n",
+                        formNames[f], static_cast<long long>(lines), static_cast<long long>(mail.linesRead),
+                        static_cast<long long>(rows),
+                        static_cast<long long>(mail.passedOverDelivery + mail.passedOverServices +
+                                               mail.passedOverNoAddress + mail.passedOverOther),
+                        mailSeconds, mailRate, double(rows) / mailSeconds);
         }
     }
-    std::printf("mail, later form / first form (best of two): %.2f of the lines per second, %.2f of the rows (messages and recipients) per second\n",
+    std::printf("mail, later form / first form (best of two): %.2f of the lines per second, %.2f of the rows (messages "
+                "and recipients) per second\n",
                 bestRate[1] / bestRate[0], bestRowRate[1] / bestRowRate[0]);
     return 0;
 }

@@ -58,17 +58,20 @@ QString fileName(const Shape& shape)
 void fill(Database& db, const Shape& shape)
 {
     const qint64 rows = shape.rows;
-    const QString site = shape.distinctSites ? QStringLiteral("'http://site' || i || '.com'")
-                                             : QStringLiteral("'http://site' || ((h3 % 2000) * (h3 % 2000) / 2000) || '.com'");
+    const QString site = shape.distinctSites
+                             ? QStringLiteral("'http://site' || i || '.com'")
+                             : QStringLiteral("'http://site' || ((h3 % 2000) * (h3 % 2000) / 2000) || '.com'");
     const qint64 days = kFirstDay.daysTo(kLastDay) + 1;
     db.beginTransaction();
     db.execute(QString(QStringLiteral(
                            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1),"
                            " r AS (SELECT i, (i * 2654435761) % 4294967296 AS h, ? + (i * ? / ?) AS d FROM n),"
-                           " s AS (SELECT i, h, d, (h * 48271) % 2147483647 AS h2, (h * 69621) % 2147483647 AS h3, (h * 16807) % 2147483647 AS h4 FROM r)"
+                           " s AS (SELECT i, h, d, (h * 48271) % 2147483647 AS h2, (h * 69621) % 2147483647 AS h3, (h "
+                           "* 16807) % 2147483647 AS h4 FROM r)"
                            " INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes)"
                            " SELECT strftime('%d/', d * 86400, 'unixepoch')"
-                           "        || substr('JanFebMarAprMayJunJulAugSepOctNovDec', strftime('%m', d * 86400, 'unixepoch') * 3 - 2, 3)"
+                           "        || substr('JanFebMarAprMayJunJulAugSepOctNovDec', strftime('%m', d * 86400, "
+                           "'unixepoch') * 3 - 2, 3)"
                            "        || strftime('/%Y:%H:%M:%S', d * 86400 + i % 86400, 'unixepoch'),"
                            "        strftime('%d.%m.%Y', d * 86400, 'unixepoch'), d * 86400,"
                            "        '192.168.0.' || ((h % 50 + CASE WHEN h2 % 7 = 0 THEN h2 % 11 ELSE 0 END) % 60),"
@@ -132,7 +135,8 @@ double seconds(F&& f, int repeats = 3)
 double plainScan(Database& db, QDate start, QDate end)
 {
     return seconds([&] {
-        RowSet r = db.select(QStringLiteral("SELECT count(*) AS n, sum(Sizes) AS s FROM http WHERE UDatka >= ? AND UDatka <= ?"),
+        RowSet r = db.select(QStringLiteral(
+                                 "SELECT count(*) AS n, sum(Sizes) AS s FROM http WHERE UDatka >= ? AND UDatka <= ?"),
                              {dayStamp(start), dayStamp(end)});
         r.next();
     });
@@ -143,7 +147,9 @@ double plainScan(Database& db, QDate start, QDate end)
 double fiveColumns(Database& db, QDate start, QDate end)
 {
     return seconds([&] {
-        BulkSelect rows(db, QStringLiteral("SELECT Users, IPklient, Syte, Datka, Sizes FROM http WHERE UDatka >= ? AND UDatka <= ?"),
+        BulkSelect rows(db,
+                        QStringLiteral(
+                            "SELECT Users, IPklient, Syte, Datka, Sizes FROM http WHERE UDatka >= ? AND UDatka <= ?"),
                         {dayStamp(start), dayStamp(end)});
         qint64 bytes = 0;
         while (rows.next()) {
@@ -165,10 +171,13 @@ double summary(Database& db, const char* name, QDate start, QDate end, bool with
     QString body;
     const double s = seconds([&] { body = buildSummaryBodyWith(db, r, WebSummaryPlan::OnePass); });
     const double plain = plainScan(db, start, end);
-    std::printf("%-34s user list %6.3f s   four sections %6.3f s   (%lld characters)\n", name, list, s, static_cast<long long>(body.size()));
-    std::printf("%-34s plain count(*), sum(Sizes) %6.3f s   summary / plain scan %5.2f (target <= 4)\n", "", plain, s / plain);
+    std::printf("%-34s user list %6.3f s   four sections %6.3f s   (%lld characters)\n", name, list, s,
+                static_cast<long long>(body.size()));
+    std::printf("%-34s plain count(*), sum(Sizes) %6.3f s   summary / plain scan %5.2f (target <= 4)\n", "", plain,
+                s / plain);
     const double five = fiveColumns(db, start, end);
-    std::printf("%-34s the five columns of the pass, read and dropped %6.3f s (%5.2f plain scans)\n", "", five, five / plain);
+    std::printf("%-34s the five columns of the pass, read and dropped %6.3f s (%5.2f plain scans)\n", "", five,
+                five / plain);
     if (withStatements) {
         QString plain;
         const double p = seconds([&] { plain = buildSummaryBodyWith(db, r, WebSummaryPlan::Statements); }, 1);
@@ -203,11 +212,13 @@ class HeapPeak {
 public:
     HeapPeak()
         : m_thread([this] {
-              while (!m_stop.load()) {
-                  m_peak.store(std::max(m_peak.load(), anonymousKilobytes()));
-                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
-              }
-          }) {}
+            while (!m_stop.load()) {
+                m_peak.store(std::max(m_peak.load(), anonymousKilobytes()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        })
+    {
+    }
     ~HeapPeak() { stop(); }
     long stop()
     {
@@ -241,10 +252,10 @@ int distinctSites(const QString& dir)
     const long after = peakKilobytes();
     std::printf("%-34s four sections %6.3f s   (%lld characters, %.1f MB as UTF-16)\n", "1M rows, 1M distinct sites", s,
                 static_cast<long long>(body.size()), body.size() * 2 / 1048576.0);
-    std::printf("%-34s heap (anonymous resident) %.1f MB before, peak %.1f MB while building (target < 300 MB)\n", "", heapBefore / 1024.0,
-                heapPeak / 1024.0);
-    std::printf("%-34s peak resident of the process, mapped database pages included: %.1f MB before, %.1f MB after\n", "", before / 1024.0,
-                after / 1024.0);
+    std::printf("%-34s heap (anonymous resident) %.1f MB before, peak %.1f MB while building (target < 300 MB)\n", "",
+                heapBefore / 1024.0, heapPeak / 1024.0);
+    std::printf("%-34s peak resident of the process, mapped database pages included: %.1f MB before, %.1f MB after\n",
+                "", before / 1024.0, after / 1024.0);
     return 0;
 }
 
@@ -254,8 +265,10 @@ void sitePage(Database& db, const QString& site)
     r.siteListActive = false;
     QString body;
     const double s = seconds([&] { body = buildDetailBody(db, r, Link{QStringLiteral("6"), site}); });
-    std::printf("%-34s page %6.3f s   (%lld rows, %lld characters)\n", qPrintable(QStringLiteral("site analysis of ") + site), s,
-                static_cast<long long>(body.count(QLatin1String("<tr align=center>")) - 1), static_cast<long long>(body.size()));
+    std::printf("%-34s page %6.3f s   (%lld rows, %lld characters)\n",
+                qPrintable(QStringLiteral("site analysis of ") + site), s,
+                static_cast<long long>(body.count(QLatin1String("<tr align=center>")) - 1),
+                static_cast<long long>(body.size()));
 }
 
 } // namespace
@@ -264,7 +277,8 @@ int run(int argc, char** argv)
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode.startsWith("-") && mode != "--db" && mode != "--sites") {
-        std::fprintf(stderr, "usage: bench_reports [DIR [--all]] | bench_reports --sites [DIR] | bench_reports --db FILE\n");
+        std::fprintf(stderr,
+                     "usage: bench_reports [DIR [--all]] | bench_reports --sites [DIR] | bench_reports --db FILE\n");
         return 2;
     }
     if (mode == "--sites")
@@ -275,7 +289,8 @@ int run(int argc, char** argv)
         RowSet span = db.select(QStringLiteral("SELECT min(UDatka) AS a, max(UDatka) AS b FROM http"));
         span.next();
         const QDate epoch(1970, 1, 1);
-        summary(db, "whole span", epoch.addDays(span.number(QStringLiteral("a")) / 86400), epoch.addDays(span.number(QStringLiteral("b")) / 86400), true);
+        summary(db, "whole span", epoch.addDays(span.number(QStringLiteral("a")) / 86400),
+                epoch.addDays(span.number(QStringLiteral("b")) / 86400), true);
         return 0;
     }
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();

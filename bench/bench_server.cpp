@@ -59,8 +59,9 @@ double psql(const QString& command)
     QProcess p;
     QElapsedTimer timer;
     timer.start();
-    p.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                     QStringLiteral("-d"), QString::fromLatin1(kDatabase), QStringLiteral("-c"), command});
+    p.start(QStringLiteral("psql"),
+            {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+             QStringLiteral("-d"), QString::fromLatin1(kDatabase), QStringLiteral("-c"), command});
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         qFatal("psql %s failed: %s", qPrintable(command), p.readAllStandardError().constData());
     return double(timer.nsecsElapsed()) / 1e9;
@@ -93,12 +94,14 @@ int main(int argc, char** argv)
         } else if (args[i] == "--keep" && i + 1 < args.size()) {
             keep = args[++i];
         } else {
-            std::fprintf(stderr, "usage: bench_server [--lines N] [--keep DIR] (server from PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE)\n");
+            std::fprintf(stderr, "usage: bench_server [--lines N] [--keep DIR] (server from PGHOST, PGPORT, PGUSER, "
+                                 "PGPASSWORD, PGDATABASE)\n");
             return 2;
         }
     }
     if (lines <= 0 || !qEnvironmentVariableIsSet("PGHOST") || !qEnvironmentVariableIsSet("PGDATABASE")) {
-        std::fprintf(stderr, "bench_server: needs --lines above 0 and a server in PGHOST and PGDATABASE (pg_virtualenv sets them)\n");
+        std::fprintf(stderr, "bench_server: needs --lines above 0 and a server in PGHOST and PGDATABASE (pg_virtualenv "
+                             "sets them)\n");
         return 2;
     }
     QTemporaryDir tmp;
@@ -107,13 +110,15 @@ int main(int argc, char** argv)
     const QString logPath = dir + "/bench-http.log";
     if (!writeGeneratedLog<WebLogGenerator>(logPath, lines, {}))
         qFatal("cannot write %s", qPrintable(logPath));
-    std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines), double(QFileInfo(logPath).size()) / 1048576.0);
+    std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines),
+                double(QFileInfo(logPath).size()) / 1048576.0);
 
     admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
     admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(kDatabase));
     const QString port = qEnvironmentVariable("PGPORT");
     const QString uri = QStringLiteral("postgresql://%1@%2%3/%4")
-                            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGHOST"), port.isEmpty() ? QString() : ":" + port, kDatabase);
+                            .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGHOST"),
+                                 port.isEmpty() ? QString() : ":" + port, kDatabase);
     Database db(uri);
     db.ensureOpen();
 
@@ -128,8 +133,9 @@ int main(int argc, char** argv)
     const ImportSummary summary = runImport(db, options);
     const double importSeconds = double(timer.nsecsElapsed()) / 1e9;
     const double importRate = double(summary.linesRead) / importSeconds;
-    std::printf("runImport: %lld lines (%lld stored) in %.2f s = %.0f lines/s\n", static_cast<long long>(summary.linesRead),
-                static_cast<long long>(summary.stored), importSeconds, importRate);
+    std::printf("runImport: %lld lines (%lld stored) in %.2f s = %.0f lines/s\n",
+                static_cast<long long>(summary.linesRead), static_cast<long long>(summary.stored), importSeconds,
+                importRate);
 
     // The reference: the same rows, already parsed, copied by psql.
     const QString rows = dir + "/rows.tsv";
@@ -138,7 +144,8 @@ int main(int argc, char** argv)
     psql(QStringLiteral("CREATE TABLE http_ref (LIKE http)"));
     const double copySeconds = psql(QStringLiteral("\\copy http_ref %1 FROM '%2'").arg(columns, rows));
     const double copyRate = double(summary.stored) / copySeconds;
-    std::printf("psql \\copy of the same rows: %lld rows in %.2f s = %.0f rows/s\n", static_cast<long long>(summary.stored), copySeconds, copyRate);
+    std::printf("psql \\copy of the same rows: %lld rows in %.2f s = %.0f rows/s\n",
+                static_cast<long long>(summary.stored), copySeconds, copyRate);
     std::printf("ratio runImport / psql \\copy: %.2f\n", importRate / copyRate);
     psql(QStringLiteral("DROP TABLE http_ref"));
     psql(QStringLiteral("VACUUM ANALYZE http"));
@@ -165,19 +172,27 @@ int main(int argc, char** argv)
     // The floor of any pass on the client: the summary's columns of every row
     // streamed through BulkSelect, nothing done with them.
     const double streamSeconds = bestOfThree([&] {
-        BulkSelect rows(db, QStringLiteral("SELECT Users, IPklient, Syte, Datka, Sizes FROM http WHERE UDatka >= ? AND UDatka <= ?"), {0, qint64(1) << 40});
+        BulkSelect rows(db,
+                        QStringLiteral(
+                            "SELECT Users, IPklient, Syte, Datka, Sizes FROM http WHERE UDatka >= ? AND UDatka <= ?"),
+                        {0, qint64(1) << 40});
         qint64 n = 0;
         while (rows.next())
             n += rows.text(0).size();
     });
-    std::printf("streaming the pass's five columns of every row: %.3f s, ratio to the scan %.2f\n", streamSeconds, streamSeconds / scanSeconds);
-    std::printf("web summary over %lld rows (%d users, two sites excluded, page of %lld characters): %.3f s, ratio to the scan %.2f\n",
-                static_cast<long long>(scanned), int(r.users.size()), static_cast<long long>(pageSize), pageSeconds, pageSeconds / scanSeconds);
+    std::printf("streaming the pass's five columns of every row: %.3f s, ratio to the scan %.2f\n", streamSeconds,
+                streamSeconds / scanSeconds);
+    std::printf("web summary over %lld rows (%d users, two sites excluded, page of %lld characters): %.3f s, ratio to "
+                "the scan %.2f\n",
+                static_cast<long long>(scanned), int(r.users.size()), static_cast<long long>(pageSize), pageSeconds,
+                pageSeconds / scanSeconds);
     r.siteListActive = false;
     const double allSitesSeconds = bestOfThree([&] { buildSummaryBody(db, r); });
-    std::printf("web summary, no site excluded: %.3f s, ratio to the scan %.2f\n", allSitesSeconds, allSitesSeconds / scanSeconds);
+    std::printf("web summary, no site excluded: %.3f s, ratio to the scan %.2f\n", allSitesSeconds,
+                allSitesSeconds / scanSeconds);
     const double statementsSeconds = bestOfThree([&] { buildSummaryBodyWith(db, r, WebSummaryPlan::Statements); });
-    std::printf("web summary, one statement per section: %.3f s, ratio to the scan %.2f\n", statementsSeconds, statementsSeconds / scanSeconds);
+    std::printf("web summary, one statement per section: %.3f s, ratio to the scan %.2f\n", statementsSeconds,
+                statementsSeconds / scanSeconds);
 
     admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
     return 0;

@@ -23,7 +23,8 @@ bool writeLog(const QString& path, qint64 lines, const GeneratorOptions& options
         std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }
-    std::printf("%s: %lld %s, %lld bytes\n", qPrintable(path), static_cast<long long>(lines), std::is_same_v<Generator, MailLogGenerator> ? "messages" : "lines",
+    std::printf("%s: %lld %s, %lld bytes\n", qPrintable(path), static_cast<long long>(lines),
+                std::is_same_v<Generator, MailLogGenerator> ? "messages" : "lines",
                 static_cast<long long>(QFileInfo(path).size()));
     return true;
 }
@@ -59,12 +60,14 @@ int main(int argc, char** argv)
         else if (a == "--mail-form" && (value == "positional" || value == "recv"))
             options.mailForm = value == "recv" ? MailForm::Reception : MailForm::Positional, ++i;
         else {
-            std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY] [--mail-form positional|recv]\n");
+            std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] "
+                                 "[--users U] [--sites S] [--start DD.MM.YYYY] [--mail-form positional|recv]\n");
             return 2;
         }
     }
     if (http.isEmpty() && mail.isEmpty()) {
-        std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] [--users U] [--sites S] [--start DD.MM.YYYY] [--mail-form positional|recv]\n");
+        std::fprintf(stderr, "usage: generate_logs [--http FILE] [--mail FILE] [--lines N] [--seed S] [--months M] "
+                             "[--users U] [--sites S] [--start DD.MM.YYYY] [--mail-form positional|recv]\n");
         return 2;
     }
     if (!http.isEmpty() && !writeLog<WebLogGenerator>(http, lines, options))

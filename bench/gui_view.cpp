@@ -56,7 +56,8 @@ int main(int argc, char** argv)
     const QDate first(2026, 10, 1);
     for (int i = 0; i < rows; ++i) {
         const QDate d = first.addDays(i % 60);
-        const QString url = QStringLiteral("http://www.news1.ru/catalog/item/view.html?id=%1&page=%2").arg(i).arg(i % 97);
+        const QString url =
+            QStringLiteral("http://www.news1.ru/catalog/item/view.html?id=%1&page=%2").arg(i).arg(i % 97);
         db.execute("INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)",
                    {d.toString("dd/MMM/yyyy:10:00:00"), d.toString("dd.MM.yyyy"), dayStamp(d), "192.168.0.10",
                     QStringLiteral("user%1").arg(i % 7), url, "http://www.news1.ru", 1000 + i});
@@ -141,9 +142,10 @@ int main(int argc, char** argv)
     std::printf("site analysis page: %d rows, %.1f MB of HTML\n", rows, page.size() * 2 / 1048576.0);
     std::printf("build page text:        %.3f s\n", buildSeconds);
     std::printf("view markup, whole page: %.3f s\n", markupSeconds);
-    std::printf("first screen, in parts:  %.3f s, processor %.3f s (after the page text)\n", firstScreenSeconds, firstScreenCpu);
-    std::printf("scrolled to the end:     %.3f s, processor %.3f s, %d moves, longest %.3f s, processor %.3f s\n", scrollSeconds, scrollCpuSeconds,
-                moves, longest, longestCpu);
+    std::printf("first screen, in parts:  %.3f s, processor %.3f s (after the page text)\n", firstScreenSeconds,
+                firstScreenCpu);
+    std::printf("scrolled to the end:     %.3f s, processor %.3f s, %d moves, longest %.3f s, processor %.3f s\n",
+                scrollSeconds, scrollCpuSeconds, moves, longest, longestCpu);
     if (wholeSeconds >= 0)
         std::printf("whole page at once:      %.3f s (markup and layout, after the page text)\n", wholeSeconds);
     std::printf("print to PDF:            %.3f s (%.1f MB)\n", printSeconds, QFileInfo(pdf).size() / 1048576.0);

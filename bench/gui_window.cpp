@@ -44,7 +44,10 @@ class NoDialogs : public UserDialogs {
 public:
     bool ask(const QString&) override { return false; }
     Answer askYesNoCancel(const QString&) override { return Answer::No; }
-    void error(const QString& message) override { std::fprintf(stderr, "error: %s\n", qPrintable(message)), std::exit(1); }
+    void error(const QString& message) override
+    {
+        std::fprintf(stderr, "error: %s\n", qPrintable(message)), std::exit(1);
+    }
     void info(const QString& message) override { std::printf("%s\n", qPrintable(message)); }
     QString chooseFileToOpen(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
@@ -194,21 +197,29 @@ int main(int argc, char** argv)
         return Timing{seconds(s), cpuSeconds() - cpu};
     };
 
-    const QStringList common{"--db", db, "--ini", ini, "--from", from.toString("dd.MM.yyyy"), "--to", to.toString("dd.MM.yyyy")};
+    const QStringList common{"--db",   db,
+                             "--ini",  ini,
+                             "--from", from.toString("dd.MM.yyyy"),
+                             "--to",   to.toString("dd.MM.yyyy")};
     built = {};
     const Timing summaryWindow = timed([&] { control<QPushButton>(&window, "CreateResult")->click(); });
     if (window.history().count() != 1) {
-        std::fprintf(stderr, "the summary was not built (button enabled: %d)\n", int(control<QPushButton>(&window, "CreateResult")->isEnabled()));
+        std::fprintf(stderr, "the summary was not built (button enabled: %d)\n",
+                     int(control<QPushButton>(&window, "CreateResult")->isEnabled()));
         return 1;
     }
     const Timing summaryBuilt = built;
-    const Timing summaryCli = timeCli(cli, QStringList{"report", "web"} + common + QStringList{"--sections", "0,1,2,3", "--no-charts"}, dir + "/summary.html");
+    const Timing summaryCli = timeCli(cli,
+                                      QStringList{"report", "web"} + common +
+                                          QStringList{"--sections", "0,1,2,3", "--no-charts"},
+                                      dir + "/summary.html");
     const bool summaryEqual = readText(dir + "/summary.html") == window.currentPage();
 
     QString site;
     qint64 siteLines = 0;
     {
-        RowSet rows = window.database().select("SELECT Syte, count(*) AS n FROM http GROUP BY Syte ORDER BY 2 DESC LIMIT 1");
+        RowSet rows = window.database().select(
+            "SELECT Syte, count(*) AS n FROM http GROUP BY Syte ORDER BY 2 DESC LIMIT 1");
         if (rows.next()) {
             site = rows.text("Syte");
             siteLines = rows.number("n");
@@ -220,7 +231,8 @@ int main(int argc, char** argv)
     const Timing siteBuilt = built;
     const QString sitePage = window.currentPage();
     const qsizetype siteRows = sitePage.count("<tr") - 2;
-    const Timing siteCli = timeCli(cli, QStringList{"page", "web", makeHref(link.code, link.value)} + common, dir + "/site.html");
+    const Timing siteCli = timeCli(cli, QStringList{"page", "web", makeHref(link.code, link.value)} + common,
+                                   dir + "/site.html");
     const bool siteEqual = readText(dir + "/site.html") == sitePage;
 
     const Timing back = timed([&] { control<QPushButton>(&window, "BackHist")->click(); });
@@ -244,22 +256,27 @@ int main(int argc, char** argv)
     const Timing scrolled{seconds(all), cpuSeconds() - allCpu};
 
     std::printf("\nwall-clock seconds (processor seconds in brackets); first screen: after the page text is built\n");
-    std::printf("%-34s %16s %16s %16s %16s %13s\n", "page", "cli", "page text", "first screen", "window", "window / cli");
+    std::printf("%-34s %16s %16s %16s %16s %13s\n", "page", "cli", "page text", "first screen", "window",
+                "window / cli");
     auto row = [&](const char* name, Timing cliTime, Timing builtTime, Timing windowTime) {
-        std::printf("%-34s %7.3f (%6.3f) %7.3f (%6.3f) %7.3f (%6.3f) %7.3f (%6.3f) %5.2f (%5.2f)\n", name, cliTime.wall, cliTime.cpu, builtTime.wall,
-                    builtTime.cpu, windowTime.wall - builtTime.wall, windowTime.cpu - builtTime.cpu, windowTime.wall, windowTime.cpu,
-                    windowTime.wall / cliTime.wall, windowTime.cpu / cliTime.cpu);
+        std::printf("%-34s %7.3f (%6.3f) %7.3f (%6.3f) %7.3f (%6.3f) %7.3f (%6.3f) %5.2f (%5.2f)\n", name, cliTime.wall,
+                    cliTime.cpu, builtTime.wall, builtTime.cpu, windowTime.wall - builtTime.wall,
+                    windowTime.cpu - builtTime.cpu, windowTime.wall, windowTime.cpu, windowTime.wall / cliTime.wall,
+                    windowTime.cpu / cliTime.cpu);
     };
     row("web summary", summaryCli, summaryBuilt, summaryWindow);
     row("site analysis (link followed)", siteCli, siteBuilt, siteWindow);
     row("back (to the summary)", summaryCli, {}, back);
     row("forward (to the site analysis)", siteCli, {}, forward);
-    std::printf("\nbusiest site: %s, %lld log lines, %lld rows on its page, %.1f MB of HTML\n", qPrintable(site), static_cast<long long>(siteLines),
-                static_cast<long long>(siteRows), double(sitePage.size()) * 2 / 1048576.0);
+    std::printf("\nbusiest site: %s, %lld log lines, %lld rows on its page, %.1f MB of HTML\n", qPrintable(site),
+                static_cast<long long>(siteLines), static_cast<long long>(siteRows),
+                double(sitePage.size()) * 2 / 1048576.0);
     std::printf("summary: %.1f MB of HTML\n", double(readText(dir + "/summary.html").size()) * 2 / 1048576.0);
-    std::printf("scrolled to the end of the site analysis: %d moves, %.2f s (%.2f s) in all, longest move %.3f s (%.3f s)\n", moves, scrolled.wall,
-                scrolled.cpu, longest.wall, longest.cpu);
-    std::printf("pages equal to the command line's: summary %s, site analysis %s; forward shows the site analysis: %s\n", summaryEqual ? "yes" : "NO",
-                siteEqual ? "yes" : "NO", forwardRight ? "yes" : "NO");
+    std::printf("scrolled to the end of the site analysis: %d moves, %.2f s (%.2f s) in all, longest move %.3f s (%.3f "
+                "s)\n",
+                moves, scrolled.wall, scrolled.cpu, longest.wall, longest.cpu);
+    std::
+        printf("pages equal to the command line's: summary %s, site analysis %s; forward shows the site analysis: %s\n",
+               summaryEqual ? "yes" : "NO", siteEqual ? "yes" : "NO", forwardRight ? "yes" : "NO");
     return 0;
 }

@@ -10,10 +10,9 @@ bash "$root/scripts/setup.sh"
 jobs="$(nproc)"
 export QT_QPA_PLATFORM=offscreen
 
-# Names the sources that .clang-format would lay out otherwise. Report only
-# until the whole tree has been reformatted once; then this becomes a plain
-# check that fails.
-bash "$root/scripts/check-format.sh" --report-only
+# Fails, naming the files, when a source is laid out otherwise than
+# .clang-format says (`bash scripts/check-format.sh --fix` mends them).
+bash "$root/scripts/check-format.sh"
 
 # Runs a command inside a throwaway PostgreSQL 15 cluster (UTF-8, dropped when
 # the command ends): the tests of the server engine read PGHOST, PGPORT,

@@ -58,7 +58,8 @@ QImage paintChart(const Chart& chart, const QLocale& locale, qreal pixelRatio)
         }
         if (i % labelEvery == 0) {
             p.setPen(Qt::black);
-            p.drawText(QRectF(left + slot * i + slot / 2 - 40, top + plotH + 4, 80, 14), Qt::AlignHCenter | Qt::AlignTop, chart.labels[i].left(12));
+            p.drawText(QRectF(left + slot * i + slot / 2 - 40, top + plotH + 4, 80, 14),
+                       Qt::AlignHCenter | Qt::AlignTop, chart.labels[i].left(12));
         }
     }
     p.setPen(Qt::black);

@@ -42,7 +42,8 @@ qsizetype widthOf(Part part)
 } // namespace
 
 DateField::DateField(const QString& fieldName, QDate date, QWidget* parent)
-    : QDateEdit(date, parent), m_fieldName(fieldName)
+    : QDateEdit(date, parent)
+    , m_fieldName(fieldName)
 {
 }
 
@@ -89,20 +90,23 @@ DateField::Reading DateField::read(const QString& typed) const
         value[size_t(p)] = text.toInt();
     }
     if (!shaped)
-        return {{}, QStringLiteral("Дата «%1» в поле «%2» набрана не полностью или с ошибкой: нужны день, месяц "
-                                   "и год из четырёх цифр, например %3. Оставлена прежняя дата %4.")
-                        .arg(typed, m_fieldName, example, kept)};
+        return {{},
+                QStringLiteral("Дата «%1» в поле «%2» набрана не полностью или с ошибкой: нужны день, месяц "
+                               "и год из четырёх цифр, например %3. Оставлена прежняя дата %4.")
+                    .arg(typed, m_fieldName, example, kept)};
     const QDate typedDate(value[size_t(Part::Year)], value[size_t(Part::Month)], value[size_t(Part::Day)]);
     if (!typedDate.isValid())
-        return {{}, QStringLiteral("Даты «%1» в поле «%2» нет в календаре: проверьте день и месяц. "
-                                   "Оставлена прежняя дата %3.")
-                        .arg(typed, m_fieldName, kept)};
+        return {{},
+                QStringLiteral("Даты «%1» в поле «%2» нет в календаре: проверьте день и месяц. "
+                               "Оставлена прежняя дата %3.")
+                    .arg(typed, m_fieldName, kept)};
     if (typedDate < minimumDate() || typedDate > maximumDate()) {
         const QString from = locale().toString(minimumDate(), displayFormat());
         const QString to = locale().toString(maximumDate(), displayFormat());
-        return {{}, QStringLiteral("Дата «%1» в поле «%2» вне допустимых пределов: от %3 до %4. "
-                                   "Оставлена прежняя дата %5.")
-                        .arg(typed, m_fieldName, from, to, kept)};
+        return {{},
+                QStringLiteral("Дата «%1» в поле «%2» вне допустимых пределов: от %3 до %4. "
+                               "Оставлена прежняя дата %5.")
+                    .arg(typed, m_fieldName, from, to, kept)};
     }
     return {typedDate, {}};
 }

@@ -46,8 +46,13 @@ LogNames namesOf(LogKind kind)
 
 } // namespace
 
-LogPanel::LogPanel(LogKind kind, const QString& iniPath, UserDialogs* dialogs, Guard guard, const QFont& base, QWidget* parent)
-    : QGroupBox(parent), m_kind(kind), m_iniPath(iniPath), m_dialogs(dialogs), m_guard(std::move(guard))
+LogPanel::LogPanel(LogKind kind, const QString& iniPath, UserDialogs* dialogs, Guard guard, const QFont& base,
+                   QWidget* parent)
+    : QGroupBox(parent)
+    , m_kind(kind)
+    , m_iniPath(iniPath)
+    , m_dialogs(dialogs)
+    , m_guard(std::move(guard))
 {
     const LogNames names = namesOf(kind);
     setTitle(names.title);

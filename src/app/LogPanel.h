@@ -22,7 +22,8 @@ class UserDialogs;
 class LogPanel : public QGroupBox {
     Q_OBJECT
 public:
-    LogPanel(LogKind kind, const QString& iniPath, UserDialogs* dialogs, Guard guard, const QFont& base, QWidget* parent = nullptr);
+    LogPanel(LogKind kind, const QString& iniPath, UserDialogs* dialogs, Guard guard, const QFont& base,
+             QWidget* parent = nullptr);
 
     LogKind kind() const { return m_kind; }
     QString path() const;

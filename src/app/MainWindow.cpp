@@ -50,8 +50,12 @@
 namespace zarvum {
 
 MainWindow::MainWindow(const QString& iniPath, const QString& databasePath, UserDialogs* dialogs, QWidget* parent)
-    : QWidget(parent), m_iniPath(iniPath), m_database(std::make_unique<Database>(databasePath)), m_dialogs(dialogs),
-      m_summaryBuilder(&buildSummaryBody), m_detailBuilder(&buildDetailBody)
+    : QWidget(parent)
+    , m_iniPath(iniPath)
+    , m_database(std::make_unique<Database>(databasePath))
+    , m_dialogs(dialogs)
+    , m_summaryBuilder(&buildSummaryBody)
+    , m_detailBuilder(&buildDetailBody)
 {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
@@ -296,10 +300,12 @@ void MainWindow::print()
 void MainWindow::saveReport()
 {
     if (!m_summaryRequest) {
-        m_dialogs->error(QStringLiteral("Сначала сформируйте отчёт кнопкой «Сформировать»: сохраняется сводный отчёт со всеми его страницами."));
+        m_dialogs->error(QStringLiteral(
+            "Сначала сформируйте отчёт кнопкой «Сформировать»: сохраняется сводный отчёт со всеми его страницами."));
         return;
     }
-    const QString folder = m_dialogs->chooseFolder(QStringLiteral("Папка для отчёта (она будет заменена целиком)"), m_exportFolder);
+    const QString folder = m_dialogs->chooseFolder(QStringLiteral("Папка для отчёта (она будет заменена целиком)"),
+                                                   m_exportFolder);
     if (folder.isEmpty())
         return;
     m_exportFolder = folder;
@@ -309,7 +315,8 @@ void MainWindow::saveReport()
 
     // The pages are built on a connection of their own in a worker thread,
     // so that the window keeps drawing and the stop button answers.
-    QProgressDialog progress(QStringLiteral("Сохранение отчёта в «%1»…").arg(folder), QStringLiteral("Остановить"), 0, 0, this);
+    QProgressDialog progress(QStringLiteral("Сохранение отчёта в «%1»…").arg(folder), QStringLiteral("Остановить"), 0,
+                             0, this);
     progress.setObjectName(QStringLiteral("ExportProgress"));
     progress.setWindowTitle(QStringLiteral("Zarvum"));
     progress.setWindowModality(Qt::WindowModal);
@@ -338,7 +345,9 @@ void MainWindow::saveReport()
                             return;
                         progress.setMaximum(known);
                         progress.setValue(written);
-                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2").arg(groupedNumber(written)).arg(groupedNumber(known)));
+                        progress.setLabelText(QStringLiteral("Сохранено страниц: %1 из %2")
+                                                  .arg(groupedNumber(written))
+                                                  .arg(groupedNumber(known)));
                     },
                     Qt::QueuedConnection);
                 return !stop;
@@ -359,7 +368,10 @@ void MainWindow::saveReport()
     else if (result.cancelled)
         m_dialogs->info(QStringLiteral("Сохранение остановлено: папка «%1» осталась прежней.").arg(folder));
     else
-        m_dialogs->info(QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.").arg(groupedNumber(result.pages)).arg(folder));
+        m_dialogs->info(
+            QStringLiteral("Отчёт сохранён в папке «%2» (страниц: %1). Откройте в браузере файл index.html.")
+                .arg(groupedNumber(result.pages))
+                .arg(folder));
 }
 
 void MainWindow::showLinkInStatus(const QString& href)
@@ -429,9 +441,9 @@ void MainWindow::setImporting(bool importing)
         m_enabledBeforeImport.clear();
         const QList<QWidget*> controls = findChildren<QWidget*>();
         for (QWidget* w : controls) {
-            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractItemView*>(w) ||
-                qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTabBar*>(w) ||
-                qobject_cast<QTextBrowser*>(w)) {
+            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<QTextBrowser*>(w)) {
                 // The control's own switch, not isEnabled(): a part of a
                 // control already switched off (the editor of a date picker)
                 // would otherwise come back switched off.
@@ -497,7 +509,9 @@ void MainWindow::importLog(LogKind kind)
         const BusyCursor busy(Qt::BusyCursor);
         Settings settings(m_iniPath);
         options.stored = settings.resumeState(kind);
-        options.storeResumeState = [&settings, kind](const ResumeState& state) { settings.setResumeState(kind, state); };
+        options.storeResumeState = [&settings, kind](const ResumeState& state) {
+            settings.setResumeState(kind, state);
+        };
         try {
             summary = runImport(*m_database, options, progress);
         } catch (const ImportStopped& e) {

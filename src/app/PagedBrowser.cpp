@@ -25,7 +25,8 @@ void addImages(QTextDocument* document, const QHash<QString, QImage>& images)
 
 } // namespace
 
-PagedBrowser::PagedBrowser(QWidget* parent) : QTextBrowser(parent)
+PagedBrowser::PagedBrowser(QWidget* parent)
+    : QTextBrowser(parent)
 {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followReader(); });
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) { fitWidth(maximum); });

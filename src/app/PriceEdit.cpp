@@ -47,7 +47,8 @@ QString readable(const QString& price)
 } // namespace
 
 PriceEdit::PriceEdit(const QString& fieldName, QWidget* parent)
-    : QLineEdit(parent), m_fieldName(fieldName)
+    : QLineEdit(parent)
+    , m_fieldName(fieldName)
 {
     useBlank(kShownBlank);
     setPriceText(QString());

@@ -13,7 +13,8 @@
 
 namespace zarvum {
 
-ReportView::ReportView(QWidget* parent) : QWidget(parent)
+ReportView::ReportView(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     auto* viewLayout = new QVBoxLayout(this);
@@ -34,7 +35,8 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent)
         if (const std::optional<Link> link = parseHref(url.toString(QUrl::FullyEncoded)))
             emit linkFollowed(*link);
     });
-    connect(WebBrowser, &QTextBrowser::highlighted, this, [this](const QUrl& url) { emit linkHovered(url.toString(QUrl::FullyEncoded)); });
+    connect(WebBrowser, &QTextBrowser::highlighted, this,
+            [this](const QUrl& url) { emit linkHovered(url.toString(QUrl::FullyEncoded)); });
 }
 
 QString ReportView::pageTitle() const

@@ -39,8 +39,8 @@ QString shortDateFormat()
 }
 
 // The caption of a list with its two switches, «Отметить все» and «Снять все отметки».
-QHBoxLayout* listHeader(QLabel*& label, const QString& caption, const QString& name, QCheckBox*& all, const QString& allName,
-                        QCheckBox*& none, const QString& noneName)
+QHBoxLayout* listHeader(QLabel*& label, const QString& caption, const QString& name, QCheckBox*& all,
+                        const QString& allName, QCheckBox*& none, const QString& noneName)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -58,9 +58,13 @@ QHBoxLayout* listHeader(QLabel*& label, const QString& caption, const QString& n
 
 } // namespace
 
-SelectionPanel::SelectionPanel(const QString& iniPath, Database& database, UserDialogs* dialogs, Guard guard, const QFont& base,
-                               QWidget* parent)
-    : QWidget(parent), m_iniPath(iniPath), m_database(database), m_dialogs(dialogs), m_guard(std::move(guard))
+SelectionPanel::SelectionPanel(const QString& iniPath, Database& database, UserDialogs* dialogs, Guard guard,
+                               const QFont& base, QWidget* parent)
+    : QWidget(parent)
+    , m_iniPath(iniPath)
+    , m_database(database)
+    , m_dialogs(dialogs)
+    , m_guard(std::move(guard))
 {
     const QFont bold = boldFont(base);
     setFixedWidth(150);
@@ -88,7 +92,8 @@ SelectionPanel::SelectionPanel(const QString& iniPath, Database& database, UserD
         // change queries the database for the user list.
         d->setKeyboardTracking(false);
         // Shown once the focus has settled, not in the middle of its change.
-        connect(d, &DateField::refused, this, [this](const QString& m) { m_dialogs->error(m); }, Qt::QueuedConnection);
+        connect(
+            d, &DateField::refused, this, [this](const QString& m) { m_dialogs->error(m); }, Qt::QueuedConnection);
     }
 
     PopupMounth = named(new QMenu(this), QStringLiteral("PopupMounth"));
@@ -144,7 +149,8 @@ SelectionPanel::SelectionPanel(const QString& iniPath, Database& database, UserD
     connect(CheckAllUser, &QCheckBox::clicked, this, &SelectionPanel::checkAllUsers);
     connect(UnCheckAllUser, &QCheckBox::clicked, this, &SelectionPanel::uncheckAllUsers);
     connect(CheckAllDetal, &QCheckBox::clicked, this, &SelectionPanel::checkAllSections);
-    connect(CheckCharts, &QCheckBox::clicked, this, [this](bool on) { m_guard([&] { Settings(m_iniPath).setCharts(on); }); });
+    connect(CheckCharts, &QCheckBox::clicked, this,
+            [this](bool on) { m_guard([&] { Settings(m_iniPath).setCharts(on); }); });
     connect(UnCheckAllDetal, &QCheckBox::clicked, this, &SelectionPanel::uncheckAllSections);
     // Only the user's changes reach the handler: the panel blocks the list's
     // signals while it sets marks itself.

@@ -18,9 +18,11 @@
 
 namespace zarvum {
 
-SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, UserDialogs* dialogs, Guard guard, const QFont& base,
-                           QWidget* parent)
-    : QWidget(parent), m_iniPath(iniPath), m_guard(std::move(guard))
+SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, UserDialogs* dialogs, Guard guard,
+                           const QFont& base, QWidget* parent)
+    : QWidget(parent)
+    , m_iniPath(iniPath)
+    , m_guard(std::move(guard))
 {
     const QFont bold = boldFont(base);
     setObjectName(QStringLiteral("TabSheet2"));
@@ -55,7 +57,8 @@ SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, Us
             w->setFont(plainFont(base));
         edit->setFixedWidth(48);
         // Shown once the focus has settled, not in the middle of its change.
-        connect(edit, &PriceEdit::refused, this, [dialogs](const QString& m) { dialogs->error(m); }, Qt::QueuedConnection);
+        connect(
+            edit, &PriceEdit::refused, this, [dialogs](const QString& m) { dialogs->error(m); }, Qt::QueuedConnection);
         priceGrid->addWidget(label, row, 0);
         priceGrid->addWidget(edit, row, 1);
         priceGrid->addWidget(unit, row, 2);
@@ -68,8 +71,10 @@ SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, Us
     resume->setFont(bold);
     auto* resumeLayout = new QVBoxLayout(resume);
     resumeLayout->setContentsMargins(6, 4, 6, 6);
-    RadioCheckNumber = named(new QRadioButton(QStringLiteral("Запоминать номер строки")), QStringLiteral("RadioCheckNumber"));
-    RadioCheckTime = named(new QRadioButton(QStringLiteral("Найти строку по дате и времени")), QStringLiteral("RadioCheckTime"));
+    RadioCheckNumber = named(new QRadioButton(QStringLiteral("Запоминать номер строки")),
+                             QStringLiteral("RadioCheckNumber"));
+    RadioCheckTime = named(new QRadioButton(QStringLiteral("Найти строку по дате и времени")),
+                           QStringLiteral("RadioCheckTime"));
     for (QRadioButton* r : {RadioCheckNumber, RadioCheckTime}) {
         r->setFont(plainFont(base));
         resumeLayout->addWidget(r);
@@ -80,7 +85,8 @@ SettingsPage::SettingsPage(const QString& iniPath, const QString& filesInUse, Us
 
     auto* rightColumn = new QVBoxLayout;
     rightColumn->setSpacing(3);
-    CheckWereNo = named(new QCheckBox(QStringLiteral("Активен список нетарифицируемых сайтов (через ;)")), QStringLiteral("CheckWereNo"));
+    CheckWereNo = named(new QCheckBox(QStringLiteral("Активен список нетарифицируемых сайтов (через ;)")),
+                        QStringLiteral("CheckWereNo"));
     BlockSyte = named(new QPlainTextEdit, QStringLiteral("BlockSyte"));
     BlockSyte->setFont(bold);
     BlockSyte->installEventFilter(this);
@@ -137,10 +143,12 @@ void SettingsPage::loadLogs(const Settings& settings)
     // window opens with the rest of its settings.
     m_guard([this] {
         if (m_web->path().trimmed().isEmpty())
-            m_web->setPath(ReadRegistryString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("SOFTWARE\\Kerio\\WinRoute"),
+            m_web->setPath(ReadRegistryString(QStringLiteral("HKEY_LOCAL_MACHINE"),
+                                              QStringLiteral("SOFTWARE\\Kerio\\WinRoute"),
                                               QStringLiteral("InstallPath")));
         if (m_mail->path().trimmed().isEmpty())
-            m_mail->setPath(ReadRegistryString(QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("SOFTWARE\\Kerio\\MailServer"),
+            m_mail->setPath(ReadRegistryString(QStringLiteral("HKEY_LOCAL_MACHINE"),
+                                               QStringLiteral("SOFTWARE\\Kerio\\MailServer"),
                                                QStringLiteral("DestPath")));
     });
     for (LogPanel* panel : {m_web, m_mail})

@@ -26,8 +26,8 @@ class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     // filesInUse: the text of the line at the bottom (settings file, database).
-    SettingsPage(const QString& iniPath, const QString& filesInUse, UserDialogs* dialogs, Guard guard, const QFont& base,
-                 QWidget* parent = nullptr);
+    SettingsPage(const QString& iniPath, const QString& filesInUse, UserDialogs* dialogs, Guard guard,
+                 const QFont& base, QWidget* parent = nullptr);
 
     LogPanel* logPanel(LogKind kind) const { return kind == LogKind::Mail ? m_mail : m_web; }
     QString priceInText() const;

@@ -12,13 +12,15 @@ const QString kTitle = QStringLiteral("Zarvum");
 
 // The box with its buttons named in Russian, whether or not Qt's own
 // translation is installed.
-QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::StandardButton defaultButton)
+QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, kTitle, text, buttons, parent);
     box.setDefaultButton(defaultButton);
-    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
-        {QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}, {QMessageBox::Ok, "OK"}, {QMessageBox::Cancel, "Отмена"}};
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {{QMessageBox::Yes, "Да"},
+                                                                         {QMessageBox::No, "Нет"},
+                                                                         {QMessageBox::Ok, "OK"},
+                                                                         {QMessageBox::Cancel, "Отмена"}};
     for (const auto& [button, name] : names) {
         if (QAbstractButton* b = box.button(button))
             b->setText(QString::fromUtf8(name));
@@ -30,14 +32,16 @@ QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, con
 
 bool MessageBoxDialogs::ask(const QString& question)
 {
-    return showBox(m_parent, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return showBox(m_parent, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 UserDialogs::Answer MessageBoxDialogs::askYesNoCancel(const QString& question)
 {
     // With a Cancel button the box gives Cancel for Esc and for its close
     // button, never the No that would start a whole import.
-    switch (showBox(m_parent, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    switch (showBox(m_parent, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                    QMessageBox::Yes)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

@@ -46,7 +46,9 @@ public:
 class MessageBoxDialogs : public UserDialogs {
 public:
     explicit MessageBoxDialogs(QWidget* parent = nullptr)
-        : m_parent(parent) {}
+        : m_parent(parent)
+    {
+    }
     void setParent(QWidget* parent) { m_parent = parent; }
 
     bool ask(const QString& question) override;

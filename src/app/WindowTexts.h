@@ -38,14 +38,16 @@ inline QString clearQuestion(LogKind kind)
 }
 
 // The report sections of each log, in the order of their settings keys 0 to 3.
-inline const QStringList kWebSections = {QStringLiteral("User трафик"), QStringLiteral("IP трафик"), QStringLiteral("Сводные итоги"),
-                                         QStringLiteral("Лидеры посещений")};
+inline const QStringList kWebSections = {QStringLiteral("User трафик"), QStringLiteral("IP трафик"),
+                                         QStringLiteral("Сводные итоги"), QStringLiteral("Лидеры посещений")};
 inline const QStringList kMailSections = {QStringLiteral("Входящая почта"), QStringLiteral("Исходящая почта"),
                                           QStringLiteral("Исходящая по IP"), QStringLiteral("Сводные итоги")};
 // The month menu's items, spelt as users of the old program know them.
-inline const QStringList kMonthCaptions = {QStringLiteral("январь"), QStringLiteral("февраль"), QStringLiteral("март"),
-                                           QStringLiteral("апрель"), QStringLiteral("май"), QStringLiteral("июнь"),
-                                           QStringLiteral("июль"), QStringLiteral("август"), QStringLiteral("сеньтябрь"),
-                                           QStringLiteral("октябрь"), QStringLiteral("ноябрь"), QStringLiteral("декабрь")};
+inline const QStringList kMonthCaptions = {QStringLiteral("январь"),    QStringLiteral("февраль"),
+                                           QStringLiteral("март"),      QStringLiteral("апрель"),
+                                           QStringLiteral("май"),       QStringLiteral("июнь"),
+                                           QStringLiteral("июль"),      QStringLiteral("август"),
+                                           QStringLiteral("сеньтябрь"), QStringLiteral("октябрь"),
+                                           QStringLiteral("ноябрь"),    QStringLiteral("декабрь")};
 
 } // namespace zarvum::texts

@@ -47,8 +47,9 @@ int main(int argc, char** argv)
         closeDelay = parser.value(closeAfter).toInt(&ok);
         if (!ok || closeDelay < 0) {
             std::fprintf(stderr, "%s\n",
-                         qPrintable(QStringLiteral("zarvum: неверное значение --close-after «%1»: нужно число миллисекунд")
-                                        .arg(parser.value(closeAfter))));
+                         qPrintable(
+                             QStringLiteral("zarvum: неверное значение --close-after «%1»: нужно число миллисекунд")
+                                 .arg(parser.value(closeAfter))));
             return 2;
         }
     }

@@ -87,7 +87,8 @@ struct Options {
 
 Options parseOptions(const QStringList& args)
 {
-    static const QStringList withValue = {"--db", "--ini", "--method", "--from", "--to", "--users", "--sections", "--out", "--depth"};
+    static const QStringList withValue = {"--db",    "--ini",      "--method", "--from", "--to",
+                                          "--users", "--sections", "--out",    "--depth"};
     static const QStringList flags = {"--resume", "--no-resume", "--again", "--help", "--charts", "--no-charts"};
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -160,14 +161,15 @@ QString helpText(const Options& o)
             return path;
         return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     };
-    return QString::fromUtf8(kUsage) + QStringLiteral("\nФайлы:\n"
-                                                      "  настройки:    %1\n"
-                                                      "  база данных:  %2\n"
-                                                      "Установленная программа хранит их в домашней папке (~/.config/zarvum и\n"
-                                                      "~/.local/share/zarvum), запущенная из папки сборки или переносной папки —\n"
-                                                      "kerio.ini рядом с собой, а базу в текущей папке. Ключ Database раздела\n"
-                                                      "setup файла настроек называет другую базу данных.\n")
-                                           .arg(shown(ini), shown(database));
+    return QString::fromUtf8(kUsage) +
+           QStringLiteral("\nФайлы:\n"
+                          "  настройки:    %1\n"
+                          "  база данных:  %2\n"
+                          "Установленная программа хранит их в домашней папке (~/.config/zarvum и\n"
+                          "~/.local/share/zarvum), запущенная из папки сборки или переносной папки —\n"
+                          "kerio.ini рядом с собой, а базу в текущей папке. Ключ Database раздела\n"
+                          "setup файла настроек называет другую базу данных.\n")
+               .arg(shown(ini), shown(database));
 }
 
 LogKind logKind(const QString& word, const QString& webWord)
@@ -273,7 +275,8 @@ int runImport(const Options& o)
     if (!opt.resume) {
         const PreviousImport previous = previousImport(db, opt.kind, opt.path);
         if (previous.found && !o.values.contains("--again"))
-            throw Error(alreadyLoadedText(previous) + QStringLiteral(" Чтобы сохранить все его строки ещё раз, добавьте --again."));
+            throw Error(alreadyLoadedText(previous) +
+                        QStringLiteral(" Чтобы сохранить все его строки ещё раз, добавьте --again."));
         opt.again = true;
     }
     if (qEnvironmentVariableIsSet("ZARVUM_TEST_KILL_AFTER_COMMIT")) {
@@ -296,7 +299,9 @@ int runImport(const Options& o)
     }
     Settings settings(ini);
     opt.stored = settings.resumeState(opt.kind);
-    opt.storeResumeState = [&settings, kind = opt.kind](const ResumeState& state) { settings.setResumeState(kind, state); };
+    opt.storeResumeState = [&settings, kind = opt.kind](const ResumeState& state) {
+        settings.setResumeState(kind, state);
+    };
     ImportSummary s;
     {
         g_stopSignal = 0;
@@ -321,14 +326,20 @@ int runImport(const Options& o)
         QStringList numbers;
         for (qint64 n : s.firstSkippedLines)
             numbers << QString::number(n);
-        err() << QStringLiteral("Пропущены строки: %1%2\n").arg(numbers.join(QStringLiteral(", ")), s.skipped > s.firstSkippedLines.size() ? QStringLiteral(", …") : QString());
+        err() << QStringLiteral("Пропущены строки: %1%2\n")
+                     .arg(numbers.join(QStringLiteral(", ")),
+                          s.skipped > s.firstSkippedLines.size() ? QStringLiteral(", …") : QString());
         err().flush();
     }
     if (!s.predecessorPath.isEmpty())
-        out() << QStringLiteral("Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2)\n")
+        out() << QStringLiteral(
+                     "Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2)\n")
                      .arg(s.predecessorPath)
                      .arg(groupedNumber(s.predecessorStored));
-    out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n").arg(groupedNumber(s.stored)).arg(groupedNumber(s.skipped)).arg(s.endTime);
+    out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n")
+                 .arg(groupedNumber(s.stored))
+                 .arg(groupedNumber(s.skipped))
+                 .arg(s.endTime);
     if (const QString details = zarvum::importDetailsText(s); !details.isEmpty())
         out() << details << '\n';
     out().flush();
@@ -389,7 +400,8 @@ int runReport(const Options& o)
             const QByteArray svg = chartSvg(chart, r.locale).toUtf8();
             const QString failure = writeFileSafely(path, svg);
             if (!failure.isEmpty())
-                throw Error(QStringLiteral("Не удалось записать файл «%1»: %2. Прежний файл не изменён.").arg(path, failure));
+                throw Error(
+                    QStringLiteral("Не удалось записать файл «%1»: %2. Прежний файл не изменён.").arg(path, failure));
         }
     }
     return 0;
@@ -407,7 +419,8 @@ int runExport(const Options& o)
         bool ok = false;
         options.depth = o.values.value("--depth").trimmed().toInt(&ok);
         if (!ok || options.depth < 0)
-            throw UsageError{QStringLiteral("неверная глубина «%1»: нужно целое число от 0").arg(o.values.value("--depth"))};
+            throw UsageError{
+                QStringLiteral("неверная глубина «%1»: нужно целое число от 0").arg(o.values.value("--depth"))};
     }
     options.folder = o.values.value("--out");
     Database db(dbPath(o));
@@ -440,10 +453,13 @@ int runPage(const Options& o)
     const std::optional<Link> link = parseHref(o.positional[2]);
     const std::optional<DetailPage> page = link ? detailPageOf(link->code) : std::nullopt;
     if (!page)
-        throw UsageError{QStringLiteral("неизвестный код ссылки в «%1»: известны %2 (почта) и %3 (web)")
-                             .arg(o.positional[2], linkCodesOf(LogKind::Mail).join(", "), linkCodesOf(LogKind::Web).join(", "))};
+        throw UsageError{
+            QStringLiteral("неизвестный код ссылки в «%1»: известны %2 (почта) и %3 (web)")
+                .arg(o.positional[2], linkCodesOf(LogKind::Mail).join(", "), linkCodesOf(LogKind::Web).join(", "))};
     if (kind != logOf(*page))
-        throw UsageError{QStringLiteral("ссылка «%1» относится к отчёту %2").arg(o.positional[2], kind == LogKind::Web ? QStringLiteral("mail") : QStringLiteral("web"))};
+        throw UsageError{
+            QStringLiteral("ссылка «%1» относится к отчёту %2")
+                .arg(o.positional[2], kind == LogKind::Web ? QStringLiteral("mail") : QStringLiteral("web"))};
     ReportRequest r = requestFromSettings(Settings(iniPath(o)), kind, parseDate(o, "--from"), parseDate(o, "--to"));
     // The charts sit on the summary only.
     r.charts = false;

@@ -6,7 +6,7 @@ namespace zarvum {
 // file the ledger knows; one setting (CheckTipNumber) for both logs.
 enum class ResumeMethod {
     Offset, // "Запоминать номер строки": after the furthest byte offset read of the file
-    Time,   // "Найти строку по дате и времени": after the last stored line, by instant and count in its second
+    Time, // "Найти строку по дате и времени": after the last stored line, by instant and count in its second
 };
 
 } // namespace zarvum

@@ -18,12 +18,14 @@ QString located(const QString& what, const QString& value, const QString& where)
 
 QString notADateText(const QString& value, const QString& what, const QString& where)
 {
-    return QStringLiteral("%1 — не дата. Укажите дату вида ДД.ММ.ГГГГ, например 01.10.2026.").arg(located(what, value, where));
+    return QStringLiteral("%1 — не дата. Укажите дату вида ДД.ММ.ГГГГ, например 01.10.2026.")
+        .arg(located(what, value, where));
 }
 
 QString notAnIntegerText(const QString& value, const QString& what, const QString& where)
 {
-    return QStringLiteral("%1 — не целое число. Загрузите журнал заново после очистки или исправьте значение в базе данных.")
+    return QStringLiteral(
+               "%1 — не целое число. Загрузите журнал заново после очистки или исправьте значение в базе данных.")
         .arg(located(what, value, where));
 }
 
@@ -34,8 +36,9 @@ QString notANumberText(const QString& value, const QString& what, const QString&
 
 QString unwritableSettingsText(const QString& filePath)
 {
-    return QStringLiteral("Не удалось записать файл настроек «%1». Проверьте, что папка доступна для записи и на диске есть "
-                          "место; прежний файл не изменён.")
+    return QStringLiteral(
+               "Не удалось записать файл настроек «%1». Проверьте, что папка доступна для записи и на диске есть "
+               "место; прежний файл не изменён.")
         .arg(QDir::toNativeSeparators(filePath));
 }
 

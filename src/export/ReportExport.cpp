@@ -64,7 +64,8 @@ public:
     explicit TemporaryFolder(const QString& target)
     {
         const QFileInfo info(target);
-        QByteArray pattern = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".tmp-XXXXXX"));
+        QByteArray pattern = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() +
+                                               QLatin1String(".tmp-XXXXXX"));
         if (!::mkdtemp(pattern.data()))
             throw Error(QStringLiteral("Не удалось создать временную папку рядом с «%1»: %2").arg(target, errnoText()));
         m_path = QFile::decodeName(pattern);
@@ -108,12 +109,15 @@ void checkReplaceable(const QString& target)
     if (!info.exists())
         return;
     if (!info.isDir() || info.isSymLink())
-        throw Error(QStringLiteral("«%1» — не папка: отчёт сохраняется в новую, пустую или прежнюю папку отчёта").arg(target));
+        throw Error(
+            QStringLiteral("«%1» — не папка: отчёт сохраняется в новую, пустую или прежнюю папку отчёта").arg(target));
     const QDir dir(target);
     if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return;
     if (!QFileInfo::exists(dir.filePath(kMarkerName)))
-        throw Error(QStringLiteral("Папка «%1» не пуста и не содержит прежний отчёт: её файлы были бы удалены. Выберите новую или пустую папку.").arg(target));
+        throw Error(QStringLiteral("Папка «%1» не пуста и не содержит прежний отчёт: её файлы были бы удалены. "
+                                   "Выберите новую или пустую папку.")
+                        .arg(target));
 }
 
 // Puts the finished folder in place of the target in one step where the
@@ -129,7 +133,8 @@ void publish(TemporaryFolder& fresh, const QString& target)
     }
     if (!QFileInfo::exists(target)) {
         if (::rename(from.constData(), to.constData()) != 0)
-            throw Error(QStringLiteral("Не удалось переименовать «%1» в «%2»: %3").arg(fresh.path(), target, errnoText()));
+            throw Error(
+                QStringLiteral("Не удалось переименовать «%1» в «%2»: %3").arg(fresh.path(), target, errnoText()));
         fresh.release();
         return;
     }
@@ -138,7 +143,8 @@ void publish(TemporaryFolder& fresh, const QString& target)
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         throw Error(QStringLiteral("Не удалось заменить папку «%1»: %2").arg(target, errnoText()));
     const QFileInfo info(target);
-    QByteArray old = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".old-XXXXXX"));
+    QByteArray old = QFile::encodeName(info.absolutePath() + QLatin1String("/.") + info.fileName() +
+                                       QLatin1String(".old-XXXXXX"));
     if (!::mkdtemp(old.data()) || ::rename(to.constData(), old.constData()) != 0)
         throw Error(QStringLiteral("Не удалось заменить папку «%1»: %2").arg(target, errnoText()));
     if (::rename(from.constData(), to.constData()) != 0) {
@@ -152,11 +158,17 @@ void publish(TemporaryFolder& fresh, const QString& target)
 class Exporter {
 public:
     Exporter(Database& db, const ExportOptions& options, const ExportProgress& progress, TemporaryFolder& folder)
-        : m_db(db), m_options(options), m_progress(progress), m_folder(folder) {}
+        : m_db(db)
+        , m_options(options)
+        , m_progress(progress)
+        , m_folder(folder)
+    {
+    }
 
     int run()
     {
-        writeFile(m_folder.filePath(kMarkerName), "Zarvum: the whole folder is replaced by the next export of this report.\n");
+        writeFile(m_folder.filePath(kMarkerName),
+                  "Zarvum: the whole folder is replaced by the next export of this report.\n");
         writeFile(m_folder.filePath(kStyleSheetName), pageStyleSheet().toUtf8() + '\n');
         if (m_options.request.charts) {
             for (const Chart& chart : summaryCharts(m_db, m_options.request))
@@ -168,9 +180,10 @@ public:
             std::map<QString, QStringList> current;
             current.swap(m_next);
             for (const auto& [code, values] : current) {
-                buildDetailBodies(m_db, m_options.request, code, values, [&](const QString& value, const QString& body) {
-                    writePage(exportFileName(Link{code, value}), body, level);
-                });
+                buildDetailBodies(m_db, m_options.request, code, values,
+                                  [&](const QString& value, const QString& body) {
+                                      writePage(exportFileName(Link{code, value}), body, level);
+                                  });
             }
         }
         return m_written;
@@ -242,7 +255,8 @@ QString exportFileName(const Link& link)
             readable += QChar(u);
     }
     const QByteArray hash = QCryptographicHash::hash(link.value.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return link.code + QLatin1Char('-') + readable + QLatin1Char('-') + QString::fromLatin1(hash) + QLatin1String(".html");
+    return link.code + QLatin1Char('-') + readable + QLatin1Char('-') + QString::fromLatin1(hash) +
+           QLatin1String(".html");
 }
 
 ExportResult exportReport(Database& db, const ExportOptions& options, const ExportProgress& progress)

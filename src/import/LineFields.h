@@ -87,7 +87,8 @@ inline bool parseLogDateTime(QByteArrayView t, LogDateTime& out)
         }
     }
     int day, year, hour, minute, second;
-    if (month == 0 || !digits(0, 2, day) || !digits(7, 4, year) || !digits(12, 2, hour) || !digits(15, 2, minute) || !digits(18, 2, second))
+    if (month == 0 || !digits(0, 2, day) || !digits(7, 4, year) || !digits(12, 2, hour) || !digits(15, 2, minute) ||
+        !digits(18, 2, second))
         return false;
     if (!QDate::isValid(year, month, day) || hour > 23 || minute > 59 || second > 60)
         return false;

@@ -11,7 +11,8 @@ constexpr char kEndOfFile = 26;
 } // namespace
 
 LineReader::LineReader(const QString& path, qint64 chunkSize)
-    : m_file(path), m_chunkSize(qMax<qint64>(chunkSize, 16))
+    : m_file(path)
+    , m_chunkSize(qMax<qint64>(chunkSize, 16))
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Не удалось открыть файл «%1»: %2").arg(path, m_file.errorString()));

@@ -64,7 +64,9 @@ public:
         m_day = when.day;
         m_month = when.month;
         m_year = when.year;
-        const QByteArray text = QByteArray::number(100 + when.day).sliced(1) + '.' + QByteArray::number(100 + when.month).sliced(1) + '.' + QByteArray::number(when.year).rightJustified(4, '0');
+        const QByteArray text = QByteArray::number(100 + when.day).sliced(1) + '.' +
+                                QByteArray::number(100 + when.month).sliced(1) + '.' +
+                                QByteArray::number(when.year).rightJustified(4, '0');
         m_datka = text;
         m_udatka = dayStamp(when.date());
     }
@@ -87,7 +89,8 @@ public:
     virtual bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const = 0;
     // Parses the line and, for a line to store, binds its values and gives its
     // date-time text and value.
-    virtual LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text, LogDateTime& when) = 0;
+    virtual LineVerdict parseAndBind(QByteArrayView line, BulkInsert& insert, QByteArrayView& text,
+                                     LogDateTime& when) = 0;
     // After a stored row: binds the next row of the same line and says so, or
     // says there is none (one line of the mail log may name several recipients).
     virtual bool bindNextRow(BulkInsert&) { return false; }
@@ -129,10 +132,14 @@ class WebGrammar : public RecordGrammar<WebRecord, parseWebLine> {
 public:
     QString insertStatement() const override
     {
-        return QStringLiteral("INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)");
+        return QStringLiteral(
+            "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)");
     }
     QString tableName() const override { return QStringLiteral("http"); }
-    bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return webLineDateTime(line, text, when); }
+    bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override
+    {
+        return webLineDateTime(line, text, when);
+    }
 
 protected:
     void bindRecord(BulkInsert& insert) override
@@ -152,10 +159,14 @@ class MailGrammar : public RecordGrammar<MailRecord, parseMailLine> {
 public:
     QString insertStatement() const override
     {
-        return QStringLiteral("INSERT INTO mail (tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp) VALUES (?,?,?,?,?,?,?,?)");
+        return QStringLiteral(
+            "INSERT INTO mail (tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp) VALUES (?,?,?,?,?,?,?,?)");
     }
     QString tableName() const override { return QStringLiteral("mail"); }
-    bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override { return mailLineDateTime(line, text, when); }
+    bool dateTime(QByteArrayView line, QByteArrayView& text, LogDateTime& when) const override
+    {
+        return mailLineDateTime(line, text, when);
+    }
 
 protected:
     void bindRecord(BulkInsert& insert) override
@@ -338,7 +349,10 @@ ImportProgress stopCheckOf(const ImportOptions& options)
 class ProgressReporter {
 public:
     ProgressReporter(const ImportProgress& progress, qint64 total)
-        : m_progress(progress), m_total(total) {}
+        : m_progress(progress)
+        , m_total(total)
+    {
+    }
     void at(qint64 bytes)
     {
         if (!m_progress || bytes < m_next)
@@ -407,8 +421,8 @@ FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, cons
             continue;
         // Lines dated before the stored instant were stored before: only their
         // date-time is read, which is much cheaper than the whole line.
-        if (plan.kind == ResumePlan::AfterInstant && line.endOffset <= plan.offset && grammar.dateTime(line.bytes, text, when) &&
-            instantOf(line.bytes, text, when) < plan.instant)
+        if (plan.kind == ResumePlan::AfterInstant && line.endOffset <= plan.offset &&
+            grammar.dateTime(line.bytes, text, when) && instantOf(line.bytes, text, when) < plan.instant)
             continue;
 
         // A row's values are bound while the line is parsed; a line already
@@ -534,7 +548,8 @@ std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, Gra
     if (!stampFromKey) {
         // No usable time key: the latest date-time the table holds.
         stamp.clear();
-        RowSet rows = db.select(QStringLiteral("SELECT datatimes FROM %1 WHERE UDatka = (SELECT MAX(UDatka) FROM %1)").arg(grammar.tableName()));
+        RowSet rows = db.select(QStringLiteral("SELECT datatimes FROM %1 WHERE UDatka = (SELECT MAX(UDatka) FROM %1)")
+                                    .arg(grammar.tableName()));
         qint64 best = -1;
         while (rows.next()) {
             const QByteArray t = rows.text(QStringLiteral("datatimes")).trimmed().toLatin1();
@@ -559,7 +574,8 @@ std::optional<LedgerRecord> legacyRecord(Database& db, ImportLedger& ledger, Gra
         qint64 lastStamped = -1;
         qint64 lastInBlock = -1;
         while (reader.next(line) && line.finished) {
-            const bool stamped = !stamp.isEmpty() && grammar.dateTime(line.bytes, text, when) && text == QByteArrayView(stamp);
+            const bool stamped = !stamp.isEmpty() && grammar.dateTime(line.bytes, text, when) &&
+                                 text == QByteArrayView(stamp);
             if (offset > 0 && line.endOffset == offset && (!stampFromKey || stamped))
                 atOffset = offset;
             if (stamped && (blockOffset <= 0 || line.endOffset <= blockOffset + kOldBlockSize))
@@ -627,8 +643,9 @@ PreviousImport previousImport(Database& db, LogKind kind, const QString& path)
 
 QString alreadyLoadedText(const PreviousImport& previous)
 {
-    const QString when = previous.importedAt.isValid() ? QLocale().toString(previous.importedAt.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
-                                                       : QStringLiteral("дата неизвестна");
+    const QString when = previous.importedAt.isValid()
+                             ? QLocale().toString(previous.importedAt.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm"))
+                             : QStringLiteral("дата неизвестна");
     return QStringLiteral("Этот журнал уже загружен (%1 строк, %2).").arg(groupedNumber(previous.lines)).arg(when);
 }
 
@@ -680,15 +697,17 @@ struct NotThisLog {};
 // ledger's knowledge of the file (or the mirror's, for a database filled
 // before the ledger), a rotated predecessor's tail, then the file itself.
 // True when a new ledger record was appended.
-bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const ImportOptions& options, const QString& absolutePath,
-                 const QByteArray& head, qint64 sizeAtStart, const ImportProgress& progress, ImportSummary& summary)
+bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const ImportOptions& options,
+                 const QString& absolutePath, const QByteArray& head, qint64 sizeAtStart,
+                 const ImportProgress& progress, ImportSummary& summary)
 {
     db.lockLog(grammar.tableName());
     BulkInsert insert(db, grammar.insertStatement());
 
     std::optional<LedgerFile> known = ledger.fileWithHead(options.kind, head);
     if (!known) {
-        if (const std::optional<LedgerRecord> legacy = legacyRecord(db, ledger, grammar, insert, options, head, sizeAtStart)) {
+        if (const std::optional<LedgerRecord> legacy = legacyRecord(db, ledger, grammar, insert, options, head,
+                                                                    sizeAtStart)) {
             ledger.append(*legacy);
             known = ledger.fileWithHead(options.kind, head);
         }
@@ -698,8 +717,10 @@ bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
     if (known && known->furthest.endOffset > sizeAtStart)
         known.reset();
     if (known && !options.resume && !options.again)
-        throw Error(QStringLiteral("Этот журнал уже загружен (%1 строк). Загрузка без докачки сохранила бы все его строки ещё раз.")
-                        .arg(groupedNumber(known->storedInAll)));
+        throw Error(
+            QStringLiteral(
+                "Этот журнал уже загружен (%1 строк). Загрузка без докачки сохранила бы все его строки ещё раз.")
+                .arg(groupedNumber(known->storedInAll)));
 
     if (options.resume && !known)
         readRotatedTail(ledger, grammar, insert, options, absolutePath, summary);
@@ -738,7 +759,8 @@ bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
 // job) may commit between our commit and this write, so the mirror takes the
 // latest record of the log, read and stored under the log's lock: whichever
 // stores last stores the latest.
-void storeMirror(Database& db, ImportLedger& ledger, Grammar& grammar, const ImportOptions& options, ImportSummary& summary)
+void storeMirror(Database& db, ImportLedger& ledger, Grammar& grammar, const ImportOptions& options,
+                 ImportSummary& summary)
 {
     try {
         db.beginTransaction();
@@ -760,7 +782,8 @@ void storeMirror(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
             throw;
         }
     } catch (const Error& e) {
-        summary.settingsError = QStringLiteral("Строки сохранены в базе, но файл настроек не записан: %1").arg(e.message());
+        summary.settingsError =
+            QStringLiteral("Строки сохранены в базе, но файл настроек не записан: %1").arg(e.message());
     }
 }
 
@@ -802,10 +825,11 @@ ImportSummary runImport(Database& db, const ImportOptions& optionsIn, const Impo
                 .arg(options.path));
     } catch (const NotThisLog&) {
         db.rollback();
-        throw Error(QStringLiteral("Файл «%1» не похож на %2: ни одна из его строк (%3) не является строкой этого журнала. "
-                                   "В базу ничего не записано.")
-                        .arg(options.path, logName(options.kind))
-                        .arg(groupedNumber(summary.linesRead)));
+        throw Error(
+            QStringLiteral("Файл «%1» не похож на %2: ни одна из его строк (%3) не является строкой этого журнала. "
+                           "В базу ничего не записано.")
+                .arg(options.path, logName(options.kind))
+                .arg(groupedNumber(summary.linesRead)));
     } catch (const Error& e) {
         db.rollback();
         throw Error(QStringLiteral("Загрузка файла «%1» в таблицу %2 отменена, в базу ничего не записано.\n%3")
@@ -825,7 +849,9 @@ QString importDetailsText(const ImportSummary& summary)
 {
     QStringList lines;
     if (summary.extraRows > 0)
-        lines.append(QStringLiteral("Письма нескольким получателям: добавлено записей по дополнительным получателям — %1").arg(groupedNumber(summary.extraRows)));
+        lines.append(
+            QStringLiteral("Письма нескольким получателям: добавлено записей по дополнительным получателям — %1")
+                .arg(groupedNumber(summary.extraRows)));
     QStringList kinds;
     auto add = [&](qint64 n, const QString& what) {
         if (n > 0)
@@ -842,9 +868,12 @@ QString importDetailsText(const ImportSummary& summary)
 
 QString importSummaryMessage(const ImportSummary& summary)
 {
-    QString text = QStringLiteral("Загружено строк: %1, пропущено: %2").arg(groupedNumber(summary.stored)).arg(groupedNumber(summary.skipped));
+    QString text = QStringLiteral("Загружено строк: %1, пропущено: %2")
+                       .arg(groupedNumber(summary.stored))
+                       .arg(groupedNumber(summary.skipped));
     if (!summary.predecessorPath.isEmpty())
-        text += QStringLiteral("\nЖурнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2).")
+        text += QStringLiteral(
+                    "\nЖурнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2).")
                     .arg(QDir::toNativeSeparators(summary.predecessorPath))
                     .arg(groupedNumber(summary.predecessorStored));
     if (!summary.firstSkippedLines.isEmpty()) {

@@ -90,7 +90,9 @@ struct MailField {
 class FieldScanner {
 public:
     explicit FieldScanner(QByteArrayView text)
-        : m_s(text) {}
+        : m_s(text)
+    {
+    }
 
     bool ambiguous() const { return m_ambiguous; }
 

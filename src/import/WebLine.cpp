@@ -153,7 +153,8 @@ bool parseTail(QByteArrayView after, qint64& size)
     const QByteArrayView extra = nextWord(after, pos);
     qint64 number = 0;
     return parseCount(status, number) && parseCount(sizeWord, size) &&
-           (extra.isEmpty() || parseCount(extra.startsWith('+') ? extra.sliced(1) : extra, number)) && nextWord(after, pos).isEmpty();
+           (extra.isEmpty() || parseCount(extra.startsWith('+') ? extra.sliced(1) : extra, number)) &&
+           nextWord(after, pos).isEmpty();
 }
 
 } // namespace

@@ -53,19 +53,24 @@ QString dayLabel(QDate d)
 
 // Sums per day ("dd.mm.yyyy" of Datka) of one statement: of the counts in
 // a column, or with sizes of the sizes as the tables sum them (sizeSum()).
-QHash<QString, WideSum> sumsPerDay(Database& db, const QString& column, bool sizes, const QString& table, const SqlFilter& filter)
+QHash<QString, WideSum> sumsPerDay(Database& db, const QString& column, bool sizes, const QString& table,
+                                   const SqlFilter& filter)
 {
     QHash<QString, WideSum> sums;
-    const QString sum = sizes ? sizeSum(column, QStringLiteral("total")) : QLatin1String("Sum(") + column + QLatin1String(") AS total");
-    RowSet rs = db.select(QLatin1String("SELECT Datka, ") + sum + QLatin1String(" FROM ") + table + filter.whereClause() + QLatin1String(" GROUP BY Datka"),
+    const QString sum = sizes ? sizeSum(column, QStringLiteral("total"))
+                              : QLatin1String("Sum(") + column + QLatin1String(") AS total");
+    RowSet rs = db.select(QLatin1String("SELECT Datka, ") + sum + QLatin1String(" FROM ") + table +
+                              filter.whereClause() + QLatin1String(" GROUP BY Datka"),
                           filter.binds);
     RowSetRows rows(rs);
     while (rows.next())
-        sums[rows.text(schema::Datka)] += sizes ? rows.size(QStringLiteral("total")) : rows.number(QStringLiteral("total"));
+        sums[rows.text(schema::Datka)] += sizes ? rows.size(QStringLiteral("total"))
+                                                : rows.number(QStringLiteral("total"));
     return sums;
 }
 
-Chart::Series seriesOf(const QString& name, const QString& color, const QList<WideSum>& values, const std::function<QString(WideSum)>& text)
+Chart::Series seriesOf(const QString& name, const QString& color, const QList<WideSum>& values,
+                       const std::function<QString(WideSum)>& text)
 {
     Chart::Series s{name, color, values, {}};
     for (WideSum v : values)
@@ -90,15 +95,26 @@ QList<Chart> summaryCharts(Database& db, const ReportRequest& r)
         for (QDate d : days)
             values << perDay.value(d.toString(QStringLiteral("dd.MM.yyyy")));
         const auto mb = [&](WideSum v) { return megabytesText(v, r.locale); };
-        charts << Chart{QStringLiteral("chart-web-days.svg"), QStringLiteral("Web трафик по дням"), QStringLiteral("МБ"), true, labels, {seriesOf(QStringLiteral("трафик"), QStringLiteral("#4488dd"), values, mb)}};
+        charts << Chart{QStringLiteral("chart-web-days.svg"),
+                        QStringLiteral("Web трафик по дням"),
+                        QStringLiteral("МБ"),
+                        true,
+                        labels,
+                        {seriesOf(QStringLiteral("трафик"), QStringLiteral("#4488dd"), values, mb)}};
 
         // The first rows of the table of traffic by user: ordered by name,
         // then largest first with equal sizes in that order, as the table
         // does (the engine cannot order by a sum that may pass 2^63).
-        Chart users{QStringLiteral("chart-web-users.svg"), QStringLiteral("Десять пользователей с наибольшим трафиком"), QStringLiteral("МБ"), true, {}, {}};
+        Chart users{QStringLiteral("chart-web-users.svg"),
+                    QStringLiteral("Десять пользователей с наибольшим трафиком"),
+                    QStringLiteral("МБ"),
+                    true,
+                    {},
+                    {}};
         std::vector<std::pair<WideSum, QString>> byUser;
-        RowSet rs = db.select(QLatin1String("SELECT Users, ") + sizeSum(schema::Sizes, QStringLiteral("Sizes")) + QLatin1String(" FROM http") +
-                                  filter.whereClause() + QLatin1String(" GROUP BY Users ORDER BY Users"),
+        RowSet rs = db.select(QLatin1String("SELECT Users, ") + sizeSum(schema::Sizes, QStringLiteral("Sizes")) +
+                                  QLatin1String(" FROM http") + filter.whereClause() +
+                                  QLatin1String(" GROUP BY Users ORDER BY Users"),
                               filter.binds);
         RowSetRows rows(rs);
         while (rows.next())
@@ -115,21 +131,30 @@ QList<Chart> summaryCharts(Database& db, const ReportRequest& r)
     }
     const auto letters = [](WideSum v) { return wideText(v); };
     const QHash<QString, WideSum> in = sumsPerDay(db, schema::Kolvo, false, schema::mail,
-                                                  period && userFilter(schema::ToMail, r.users) && SqlFilter{QStringLiteral("tip = ?"), {int(Direction::In)}});
+                                                  period && userFilter(schema::ToMail, r.users) &&
+                                                      SqlFilter{QStringLiteral("tip = ?"), {int(Direction::In)}});
     const QHash<QString, WideSum> out = sumsPerDay(db, schema::Kolvo, false, schema::mail,
-                                                   period && userFilter(schema::FromMail, r.users) && SqlFilter{QStringLiteral("tip = ?"), {int(Direction::Out)}});
+                                                   period && userFilter(schema::FromMail, r.users) &&
+                                                       SqlFilter{QStringLiteral("tip = ?"), {int(Direction::Out)}});
     QList<WideSum> inValues, outValues;
     for (QDate d : days) {
         inValues << in.value(d.toString(QStringLiteral("dd.MM.yyyy")));
         outValues << out.value(d.toString(QStringLiteral("dd.MM.yyyy")));
     }
-    charts << Chart{QStringLiteral("chart-mail-days.svg"), QStringLiteral("Письма по дням"), QStringLiteral("писем"), false, labels, {seriesOf(QStringLiteral("входящие"), QStringLiteral("#4488dd"), inValues, letters), seriesOf(QStringLiteral("исходящие"), QStringLiteral("#dd8844"), outValues, letters)}};
+    charts << Chart{QStringLiteral("chart-mail-days.svg"),
+                    QStringLiteral("Письма по дням"),
+                    QStringLiteral("писем"),
+                    false,
+                    labels,
+                    {seriesOf(QStringLiteral("входящие"), QStringLiteral("#4488dd"), inValues, letters),
+                     seriesOf(QStringLiteral("исходящие"), QStringLiteral("#dd8844"), outValues, letters)}};
     return charts;
 }
 
 QString chartsMarkup(LogKind kind)
 {
-    const QStringList files = kind == LogKind::Web ? QStringList{QStringLiteral("chart-web-days.svg"), QStringLiteral("chart-web-users.svg")}
+    const QStringList files = kind == LogKind::Web ? QStringList{QStringLiteral("chart-web-days.svg"),
+                                                                 QStringLiteral("chart-web-users.svg")}
                                                    : QStringList{QStringLiteral("chart-mail-days.svg")};
     QString out = QStringLiteral("<div align=center>");
     for (const QString& f : files)
@@ -170,19 +195,31 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
     const WideSum axisTop = chartAxisTop(chart);
     const auto axisText = [&](WideSum v) { return chartAxisText(chart, v, locale); };
 
-    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
-                                 "font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n")
+    QString svg = QStringLiteral(
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\" "
+                      "font-family=\"DejaVu Sans, sans-serif\" font-size=\"11\">\n")
                       .arg(w)
                       .arg(h);
     svg += QStringLiteral("<rect width=\"%1\" height=\"%2\" fill=\"#ffffff\"/>\n").arg(w).arg(h);
-    svg += QStringLiteral("<text x=\"%1\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\" fill=\"#4488dd\">%2</text>\n").arg(w / 2).arg(svgText(chart.title));
+    svg += QStringLiteral(
+               "<text x=\"%1\" y=\"18\" text-anchor=\"middle\" font-weight=\"bold\" fill=\"#4488dd\">%2</text>\n")
+               .arg(w / 2)
+               .arg(svgText(chart.title));
     // Axis with five steps and the unit.
     for (int i = 0; i <= 4; ++i) {
         const int y = top + plotH - plotH * i / 4;
-        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#dddddd\"/>").arg(left).arg(y).arg(left + plotW);
-        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>\n").arg(left - 4).arg(y + 4).arg(svgText(axisText(axisTop * i / 4)));
+        svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#dddddd\"/>")
+                   .arg(left)
+                   .arg(y)
+                   .arg(left + plotW);
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"end\">%3</text>\n")
+                   .arg(left - 4)
+                   .arg(y + 4)
+                   .arg(svgText(axisText(axisTop * i / 4)));
     }
-    svg += QStringLiteral("<text x=\"12\" y=\"%1\" transform=\"rotate(-90 12 %1)\" text-anchor=\"middle\">%2</text>\n").arg(top + plotH / 2).arg(svgText(chart.unit));
+    svg += QStringLiteral("<text x=\"12\" y=\"%1\" transform=\"rotate(-90 12 %1)\" text-anchor=\"middle\">%2</text>\n")
+               .arg(top + plotH / 2)
+               .arg(svgText(chart.unit));
 
     const int n = std::max<int>(1, int(chart.labels.size()));
     const int seriesCount = std::max<int>(1, int(chart.series.size()));
@@ -195,10 +232,12 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
             const WideSum v = series.values.value(i);
             const double barH = double(plotH) * double(v) / double(axisTop);
             const double x = left + slot * i + slot * 0.1 + barW * s;
-            QString tip = chart.labels[i] + QStringLiteral(": ") + series.valueTexts.value(i) + QLatin1Char(' ') + chart.unit;
+            QString tip = chart.labels[i] + QStringLiteral(": ") + series.valueTexts.value(i) + QLatin1Char(' ') +
+                          chart.unit;
             if (chart.series.size() > 1)
                 tip = series.name + QStringLiteral(", ") + tip;
-            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" data-value=\"%6\"><title>%7</title></rect>\n")
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" "
+                                  "data-value=\"%6\"><title>%7</title></rect>\n")
                        .arg(x, 0, 'f', 1)
                        .arg(top + plotH - barH, 0, 'f', 1)
                        .arg(barW, 0, 'f', 1)
@@ -214,11 +253,15 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
                        .arg(svgText(chart.labels[i].left(12)));
         }
     }
-    svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#000000\"/>\n").arg(left).arg(top + plotH).arg(left + plotW);
+    svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#000000\"/>\n")
+               .arg(left)
+               .arg(top + plotH)
+               .arg(left + plotW);
     if (chart.series.size() > 1) {
         for (int s = 0; s < chart.series.size(); ++s) {
             const int x = left + 10 + s * 120;
-            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"10\" height=\"10\" fill=\"%3\"/><text x=\"%4\" y=\"%5\">%6</text>\n")
+            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"10\" height=\"10\" fill=\"%3\"/><text x=\"%4\" "
+                                  "y=\"%5\">%6</text>\n")
                        .arg(x)
                        .arg(h - 14)
                        .arg(chart.series[s].color)

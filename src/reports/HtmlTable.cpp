@@ -7,7 +7,8 @@ namespace zarvum {
 
 void HtmlTable::open(const QList<Header>& headers)
 {
-    m_out += QLatin1String("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\">");
+    m_out += QLatin1String(
+        "<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\">");
     for (const Header& h : headers) {
         m_out += h.width.isEmpty() ? QStringLiteral("<td>") : QLatin1String("<td width=") + h.width + QLatin1Char('>');
         m_out += h.title + QLatin1String("</td>");
@@ -27,7 +28,8 @@ void HtmlTable::cell(const QString& text)
 
 void HtmlTable::linkCell(const QString& code, const QString& value, const QString& shown)
 {
-    m_out += QLatin1String("<td><a href=\"") + makeHref(code, value) + QLatin1String("\">") + htmlEscape(shown) + QLatin1String("</td>");
+    m_out += QLatin1String("<td><a href=\"") + makeHref(code, value) + QLatin1String("\">") + htmlEscape(shown) +
+             QLatin1String("</td>");
 }
 
 void HtmlTable::endRow()

@@ -20,12 +20,12 @@ public:
     // How the totals row opens: one label cell, or a label spanning the first
     // two columns (the summary and the detail pages spell the span
     // differently).
-    enum class TotalsLabel { Single,
-                             SummarySpan,
-                             DetailSpan };
+    enum class TotalsLabel { Single, SummarySpan, DetailSpan };
 
     explicit HtmlTable(QString& out)
-        : m_out(out) {}
+        : m_out(out)
+    {
+    }
 
     void open(const QList<Header>& headers);
 

@@ -40,7 +40,8 @@ QString wideText(WideSum value)
 QString formatMegabytes(WideSum bytes, const QLocale& locale)
 {
     const bool negative = bytes < 0;
-    const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(bytes) : static_cast<unsigned __int128>(bytes);
+    const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(bytes)
+                                                 : static_cast<unsigned __int128>(bytes);
     constexpr unsigned kShift = 20; // 1048576 bytes
     unsigned __int128 whole = magnitude >> kShift;
     const unsigned __int128 scaled = (magnitude & ((1u << kShift) - 1)) * 10000;
@@ -53,8 +54,8 @@ QString formatMegabytes(WideSum bytes, const QLocale& locale)
         ++whole;
         decimals = 0;
     }
-    const QString text = (negative ? QStringLiteral("-") : QString()) + wideText(WideSum(whole)) + locale.decimalPoint() +
-                         QString::number(qint64(decimals)).rightJustified(4, QLatin1Char('0'));
+    const QString text = (negative ? QStringLiteral("-") : QString()) + wideText(WideSum(whole)) +
+                         locale.decimalPoint() + QString::number(qint64(decimals)).rightJustified(4, QLatin1Char('0'));
     return text.rightJustified(12, QLatin1Char(' '));
 }
 
@@ -101,7 +102,8 @@ namespace {
 QString fixedText(WideSum units, int decimals, const QLocale& locale)
 {
     const bool negative = units < 0;
-    const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(units) : static_cast<unsigned __int128>(units);
+    const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(units)
+                                                 : static_cast<unsigned __int128>(units);
     unsigned __int128 scale = 1;
     for (int i = 0; i < decimals; ++i)
         scale *= 10;
@@ -134,7 +136,8 @@ double parsePrice(const QString& text, const QString& what, const QString& where
     // Blanks, an optional sign, digits, a separator with digits, an exponent.
     // Either digit run may be empty, so "1," and ",5" read as numbers and the
     // separator alone reads as 0.
-    static const QRegularExpression number(QStringLiteral("^[ \\t]*([+-]?)([0-9]*)([.,]?)([0-9]*)((?:[eE][+-]?[0-9]+)?)[ \\t]*$"));
+    static const QRegularExpression number(
+        QStringLiteral("^[ \\t]*([+-]?)([0-9]*)([.,]?)([0-9]*)((?:[eE][+-]?[0-9]+)?)[ \\t]*$"));
     const QRegularExpressionMatch m = number.match(text);
     const bool hasDigits = m.hasMatch() && (m.capturedLength(2) > 0 || m.capturedLength(4) > 0);
     const bool separatorAlone = m.hasMatch() && !hasDigits && m.capturedLength(3) > 0 && m.capturedLength(5) == 0;
@@ -166,8 +169,8 @@ qint64 parseSize(const QString& text)
 
 QString monthNameRu(int month)
 {
-    static const char* const names[] = {"Январь", "Февраль", "Март", "Апрель", "Май", "Июнь",
-                                        "Июль", "Август", "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    static const char* const names[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                        "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 

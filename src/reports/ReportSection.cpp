@@ -72,7 +72,8 @@ qint64 GroupedRowsReader::number(const QString& name) const
         return parseSize(v.toString());
     } catch (const Error&) {
         // The field's name only on the way out: this runs for every row.
-        throw Error(notAnIntegerText(v.toString(), QStringLiteral("Значение поля %1").arg(name), QStringLiteral("в базе данных")));
+        throw Error(notAnIntegerText(v.toString(), QStringLiteral("Значение поля %1").arg(name),
+                                     QStringLiteral("в базе данных")));
     }
 }
 
@@ -82,8 +83,9 @@ double Prices::forDirection(Direction direction)
     std::optional<double>& price = in ? m_in : m_out;
     if (!price)
         price = parsePrice(in ? m_request.priceIn : m_request.priceOut, priceCaption(in),
-                           m_request.pricesFile.isEmpty() ? QStringLiteral("на странице «Настройки»")
-                                                          : inSettingsFile(m_request.pricesFile, Settings::priceKey(in)));
+                           m_request.pricesFile.isEmpty()
+                               ? QStringLiteral("на странице «Настройки»")
+                               : inSettingsFile(m_request.pricesFile, Settings::priceKey(in)));
     return *price;
 }
 
@@ -111,7 +113,12 @@ namespace {
 class RowCost {
 public:
     RowCost(WideSum size, Prices& prices, Direction direction, const QLocale& locale)
-        : m_size(size), m_prices(prices), m_direction(direction), m_locale(locale) {}
+        : m_size(size)
+        , m_prices(prices)
+        , m_direction(direction)
+        , m_locale(locale)
+    {
+    }
     const QString& text()
     {
         if (!m_text)
@@ -185,7 +192,8 @@ void writeTotals(HtmlTable& table, const TableSpec& layout, const TableTotals& t
     if (!layout.fields.count.isEmpty())
         values << QString::number(totals.count);
     values << formatMegabytes(totals.size, locale);
-    values << (layout.totals == TableSpec::Totals::General ? formatGeneral(totals.cost, locale) : formatTotalCost(totals.cost, locale));
+    values << (layout.totals == TableSpec::Totals::General ? formatGeneral(totals.cost, locale)
+                                                           : formatTotalCost(totals.cost, locale));
     table.totals(layout.totalsLabel, values);
 }
 

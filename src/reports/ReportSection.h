@@ -42,7 +42,9 @@ QString sizeSum(const QString& column, const QString& alias);
 class RowSetRows : public ReportRows {
 public:
     explicit RowSetRows(RowSet& rows)
-        : m_rows(rows) {}
+        : m_rows(rows)
+    {
+    }
     bool next() override;
     QString text(const QString& field) const override;
     qint64 number(const QString& field) const override;
@@ -63,7 +65,9 @@ struct GroupedRows {
 class GroupedRowsReader : public ReportRows {
 public:
     explicit GroupedRowsReader(const GroupedRows& rows)
-        : m_rows(rows) {}
+        : m_rows(rows)
+    {
+    }
     bool next() override;
     QString text(const QString& field) const override;
     qint64 number(const QString& field) const override;
@@ -81,7 +85,9 @@ private:
 class Prices {
 public:
     explicit Prices(const ReportRequest& request)
-        : m_request(request) {}
+        : m_request(request)
+    {
+    }
     // The price of a megabyte in that direction (incoming or outgoing).
     double forDirection(Direction direction);
 
@@ -104,9 +110,7 @@ struct CellSpec {
         DayLabel,     // "5 Январь 2007" from the day, month and year fields
         WrappedUrl,   // the field with a blank after its 54th character
     };
-    enum class LinkValue { None,
-                           Field,
-                           MonthPattern };
+    enum class LinkValue { None, Field, MonthPattern };
 
     Shows shows;
     QString field = {};
@@ -126,9 +130,7 @@ struct TableFields {
 
 // Everything that differs between the tables of the summary and detail pages.
 struct TableSpec {
-    enum class Totals { None,
-                        General,
-                        TwoDecimals };
+    enum class Totals { None, General, TwoDecimals };
 
     QString titleHtml; // written before the table as it stands
     QList<HtmlTable::Header> headers;

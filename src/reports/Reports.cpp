@@ -38,7 +38,8 @@ QString blueHeading(const QString& title)
 // The heading of a detail page about one value in the period.
 QString detailHeading(const QString& lead, const QString& value, const QString& between, const ReportRequest& r)
 {
-    return lead + htmlEscape(value) + between + shortDate(r, r.start) + QLatin1Char('-') + shortDate(r, r.end) + QLatin1String("</B></div>");
+    return lead + htmlEscape(value) + between + shortDate(r, r.start) + QLatin1Char('-') + shortDate(r, r.end) +
+           QLatin1String("</B></div>");
 }
 
 // One table from one statement.
@@ -69,8 +70,8 @@ struct Table {
 QString statementOf(const Table& t, bool byKey)
 {
     const QString lead = byKey ? t.key + QLatin1String(", ") : QString();
-    QString sql = QLatin1String("SELECT ") + (byKey ? t.key + QLatin1String(" AS zkey, ") : QString()) + t.columns + QLatin1String(" FROM ") + t.from +
-                  (byKey ? t.filter : t.filter && t.keyFilter).whereClause();
+    QString sql = QLatin1String("SELECT ") + (byKey ? t.key + QLatin1String(" AS zkey, ") : QString()) + t.columns +
+                  QLatin1String(" FROM ") + t.from + (byKey ? t.filter : t.filter && t.keyFilter).whereClause();
     if (!t.groupBy.isEmpty())
         sql += QLatin1String(" GROUP BY ") + lead + t.groupBy;
     return sql + QLatin1String(" ORDER BY ") + lead + t.orderBy;
@@ -157,7 +158,10 @@ QList<HtmlTable::Header> sizeCostHeaders(const QString& first, const QString& wi
 
 QList<HtmlTable::Header> countHeaders(const QString& first, const QString& width = {})
 {
-    return {{first, width}, {QStringLiteral("количество"), {}}, {QStringLiteral("размер"), {}}, {QStringLiteral("рубли"), {}}};
+    return {{first, width},
+            {QStringLiteral("количество"), {}},
+            {QStringLiteral("размер"), {}},
+            {QStringLiteral("рубли"), {}}};
 }
 
 // ---- web -------------------------------------------------------------------
@@ -166,14 +170,13 @@ const TableFields kWebFields{QStringLiteral("Sizes")};
 const QString kWebSizes = sizeSum(schema::Sizes, QStringLiteral("Sizes"));
 
 // A web table of one label column with the size linking to a detail page.
-Table webByLabel(const QString& title, const QString& header, const QString& column, const QString& code, const SqlFilter& filter)
+Table webByLabel(const QString& title, const QString& header, const QString& column, const QString& code,
+                 const SqlFilter& filter)
 {
     Table t;
     t.layout.titleHtml = blueHeading(title);
     t.layout.headers = sizeCostHeaders(header);
-    t.layout.cells = {{Shows::Field, column},
-                    {Shows::Megabytes, {}, code, LinkValue::Field, column},
-                    {Shows::Cost}};
+    t.layout.cells = {{Shows::Field, column}, {Shows::Megabytes, {}, code, LinkValue::Field, column}, {Shows::Cost}};
     t.layout.fields = kWebFields;
     // Host names ignore letter case, so sites are grouped and shown in their
     // case-folded spelling: HTTP://NEWS.EXAMPLE.COM is http://news.example.com.
@@ -191,11 +194,13 @@ QList<Table> webSummaryTables(const ReportRequest& r)
     const SqlFilter filter = periodFilter(r.start, r.end) && userFilter(schema::Users, r.users) && siteExclusion(r);
     QList<Table> tables;
     if (r.sections[0]) {
-        tables << webByLabel(QStringLiteral(" Входящий web трафик по пользователям:"), QStringLiteral("пользователь"), schema::Users, linkCode(DetailPage::WebSitesOfUser), filter);
+        tables << webByLabel(QStringLiteral(" Входящий web трафик по пользователям:"), QStringLiteral("пользователь"),
+                             schema::Users, linkCode(DetailPage::WebSitesOfUser), filter);
         tables.back().section = 0;
     }
     if (r.sections[1]) {
-        tables << webByLabel(QStringLiteral(" Входящий web трафик по IP адресам:"), QStringLiteral("IP адрес"), schema::IPklient, linkCode(DetailPage::WebSitesOfAddress), filter);
+        tables << webByLabel(QStringLiteral(" Входящий web трафик по IP адресам:"), QStringLiteral("IP адрес"),
+                             schema::IPklient, linkCode(DetailPage::WebSitesOfAddress), filter);
         tables.back().section = 1;
     }
     if (r.sections[2]) {
@@ -203,7 +208,9 @@ QList<Table> webSummaryTables(const ReportRequest& r)
         t.section = 2;
         t.layout.titleHtml = blueHeading(QStringLiteral(" Анализ по месяцам за период:"));
         t.layout.headers = sizeCostHeaders(QStringLiteral("месяц"));
-        t.layout.cells = {{Shows::MonthLabel}, {Shows::Megabytes, {}, linkCode(DetailPage::WebByDay), LinkValue::MonthPattern}, {Shows::Cost}};
+        t.layout.cells = {{Shows::MonthLabel},
+                          {Shows::Megabytes, {}, linkCode(DetailPage::WebByDay), LinkValue::MonthPattern},
+                          {Shows::Cost}};
         t.layout.fields = kWebFields;
         t.columns = QStringLiteral("Month(Datka) AS mounth1, Year(Datka) AS Years, ") + kWebSizes;
         t.from = schema::http;
@@ -214,7 +221,8 @@ QList<Table> webSummaryTables(const ReportRequest& r)
         tables << t;
     }
     if (r.sections[3]) {
-        Table t = webByLabel(QStringLiteral(" Лидеры посещаемости:"), QStringLiteral("сайт"), schema::Syte, linkCode(DetailPage::WebSiteAnalysis), filter);
+        Table t = webByLabel(QStringLiteral(" Лидеры посещаемости:"), QStringLiteral("сайт"), schema::Syte,
+                             linkCode(DetailPage::WebSiteAnalysis), filter);
         t.section = 3;
         t.layout.skipEmpty = true;
         t.layout.totals = Totals::None;
@@ -226,10 +234,13 @@ QList<Table> webSummaryTables(const ReportRequest& r)
 // Sites visited by one user or from one client address.
 Table webSitesOf(const QString& column, const QString& value, const ReportRequest& r)
 {
-    Table t = webByLabel({}, QStringLiteral("сайт"), schema::Syte, linkCode(DetailPage::WebSiteAnalysis), periodFilter(r.start, r.end) && siteExclusion(r));
+    Table t = webByLabel({}, QStringLiteral("сайт"), schema::Syte, linkCode(DetailPage::WebSiteAnalysis),
+                         periodFilter(r.start, r.end) && siteExclusion(r));
     t.key = column;
     t.keyFilter = equalsFilter(column, value);
-    t.layout.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "), value, QStringLiteral(" за период: "), r);
+    t.layout.titleHtml =
+        detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B> Посещаемые сайты "),
+                      value, QStringLiteral(" за период: "), r);
     t.layout.skipEmpty = true;
     t.layout.totals = Totals::TwoDecimals;
     return t;
@@ -238,11 +249,13 @@ Table webSitesOf(const QString& column, const QString& value, const ReportReques
 Table webSiteAnalysis(const QString& site, const ReportRequest& r)
 {
     Table t;
-    t.layout.titleHtml = detailHeading(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Анализ сайта "), site, QStringLiteral(" за период: "), r);
+    t.layout.titleHtml = detailHeading(QStringLiteral(
+                                           "<div style=\"color:blue;font-size:16px;\" align=center><B>Анализ сайта "),
+                                       site, QStringLiteral(" за период: "), r);
     t.layout.headers = {{QStringLiteral("Дата"), QStringLiteral("15%")},
-                      {QStringLiteral("скачанные ссылки"), QStringLiteral("60%")},
-                      {QStringLiteral("размер"), QStringLiteral("25%")},
-                      {QStringLiteral("рубли"), {}}};
+                        {QStringLiteral("скачанные ссылки"), QStringLiteral("60%")},
+                        {QStringLiteral("размер"), QStringLiteral("25%")},
+                        {QStringLiteral("рубли"), {}}};
     t.layout.cells = {{Shows::Field, schema::Datka}, {Shows::WrappedUrl, schema::Url}, {Shows::Bytes}, {Shows::Cost}};
     t.layout.fields = kWebFields;
     t.layout.skipEmpty = true;
@@ -260,8 +273,8 @@ Table webSiteAnalysis(const QString& site, const ReportRequest& r)
 
 // Traffic per day of the month a pattern names (the whole month, whatever
 // the period): one family for web and mail, the mail table adding counts.
-Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers, const TableFields& fields, const QString& sums, const QString& table,
-                  const SqlFilter& filter)
+Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers, const TableFields& fields,
+                  const QString& sums, const QString& table, const SqlFilter& filter)
 {
     Table t;
     t.layout.titleHtml = blueHeading(title);
@@ -283,8 +296,9 @@ Table daysOfMonth(const QString& title, const QList<HtmlTable::Header>& headers,
 
 Table webDays(const QString& monthPattern, const ReportRequest& r)
 {
-    Table t = daysOfMonth(QStringLiteral("Интернет трафик по дням:"), sizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%")), kWebFields,
-                          kWebSizes, schema::http, likeFilter(schema::datatimes, monthPattern, true) && siteExclusion(r));
+    Table t = daysOfMonth(QStringLiteral("Интернет трафик по дням:"),
+                          sizeCostHeaders(QStringLiteral("месяц"), QStringLiteral("60%")), kWebFields, kWebSizes,
+                          schema::http, likeFilter(schema::datatimes, monthPattern, true) && siteExclusion(r));
     t.layout.skipEmpty = true;
     return t;
 }
@@ -325,9 +339,13 @@ Table mailByMailbox(const QString& title, const QString& column, Direction direc
     t.layout.titleHtml = blueHeading(title);
     t.layout.headers = countHeaders(QStringLiteral("e-mail"));
     t.layout.cells = {{Shows::Field, column},
-                    {Shows::Count, {}, linkCode(direction == Direction::In ? DetailPage::MailToMailbox : DetailPage::MailFromMailbox), LinkValue::Field, column},
-                    {Shows::Megabytes},
-                    {Shows::Cost}};
+                      {Shows::Count,
+                       {},
+                       linkCode(direction == Direction::In ? DetailPage::MailToMailbox : DetailPage::MailFromMailbox),
+                       LinkValue::Field,
+                       column},
+                      {Shows::Megabytes},
+                      {Shows::Cost}};
     t.layout.fields = kMailFields;
     t.layout.direction = direction;
     t.columns = mailColumns(column);
@@ -343,7 +361,10 @@ Table mailByMonth(const QString& title, Direction direction, const SqlFilter& fi
     Table t;
     t.layout.titleHtml = blueHeading(title);
     t.layout.headers = countHeaders(QStringLiteral("месяц"), QStringLiteral("50%"));
-    t.layout.cells = {{Shows::MonthLabel}, {Shows::Count}, {Shows::Megabytes, {}, linkCode(mailByDay(direction)), LinkValue::MonthPattern}, {Shows::Cost}};
+    t.layout.cells = {{Shows::MonthLabel},
+                      {Shows::Count},
+                      {Shows::Megabytes, {}, linkCode(mailByDay(direction)), LinkValue::MonthPattern},
+                      {Shows::Cost}};
     t.layout.fields = kMailFields;
     t.layout.direction = direction;
     t.layout.lineBreak = lineBreak;
@@ -366,13 +387,14 @@ QList<Table> mailSummaryTables(const ReportRequest& r)
     if (r.sections[1])
         tables << mailByMailbox(QStringLiteral(" Исходящая почта:"), schema::FromMail, Direction::Out, fromUsers);
     if (r.sections[2]) {
-        Table t = mailByMailbox(QStringLiteral("Исходящая почта по IP адресам:"), schema::FromMail, Direction::Out, fromUsers);
+        Table t = mailByMailbox(QStringLiteral("Исходящая почта по IP адресам:"), schema::FromMail, Direction::Out,
+                                fromUsers);
         t.layout.headers.prepend({QStringLiteral("IP отправителя"), {}});
         t.layout.cells = {{Shows::Field, schema::IpComp},
-                        {Shows::Field, schema::FromMail},
-                        {Shows::Count, {}, linkCode(DetailPage::MailFromAddress), LinkValue::Field, schema::IpComp},
-                        {Shows::Megabytes},
-                        {Shows::Cost}};
+                          {Shows::Field, schema::FromMail},
+                          {Shows::Count, {}, linkCode(DetailPage::MailFromAddress), LinkValue::Field, schema::IpComp},
+                          {Shows::Megabytes},
+                          {Shows::Cost}};
         t.layout.totalsLabel = Label::SummarySpan;
         t.columns = mailColumns(QStringLiteral("FromMail, IpComp"));
         t.groupBy = t.orderBy = QStringLiteral("FromMail, IpComp");
@@ -402,9 +424,11 @@ Table mailCorrespondents(const QString& lead, const QString& between, const QStr
 
 Table mailDays(Direction direction, const QString& monthPattern)
 {
-    Table t = daysOfMonth((direction == Direction::In ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) + QStringLiteral(" почтовый трафик по дням:"),
-                          countHeaders(QStringLiteral("месяц"), QStringLiteral("50%")), kMailFields, QStringLiteral("Sum(Kolvo) AS kolvo, ") + kMailSizes,
-                          schema::mail, likeFilter(schema::datatimes, monthPattern, true) && tipFilter(direction));
+    Table t = daysOfMonth((direction == Direction::In ? QStringLiteral("Входящий") : QStringLiteral("Исходящий")) +
+                              QStringLiteral(" почтовый трафик по дням:"),
+                          countHeaders(QStringLiteral("месяц"), QStringLiteral("50%")), kMailFields,
+                          QStringLiteral("Sum(Kolvo) AS kolvo, ") + kMailSizes, schema::mail,
+                          likeFilter(schema::datatimes, monthPattern, true) && tipFilter(direction));
     t.layout.direction = direction;
     return t;
 }
@@ -415,14 +439,20 @@ QList<Table> mailDetailTables(const ReportRequest& r, const Link& link)
     const QString recipient = QStringLiteral("получатель письма");
     const std::optional<DetailPage> page = detailPageOf(link.code);
     if (page == DetailPage::MailToMailbox)
-        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Входящая почта на ящик: "), QStringLiteral(" за: "),
-                                   sender, schema::FromMail, schema::ToMail, Direction::In, link, r)};
+        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center><B>Входящая "
+                                                  "почта на ящик: "),
+                                   QStringLiteral(" за: "), sender, schema::FromMail, schema::ToMail, Direction::In,
+                                   link, r)};
     if (page == DetailPage::MailFromMailbox)
-        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> <B>Исходящая почта из ящика: "),
-                                   QStringLiteral(" за: <B style=\"color:blue\">"), recipient, schema::ToMail, schema::FromMail, Direction::Out, link, r)};
+        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> "
+                                                  "<B>Исходящая почта из ящика: "),
+                                   QStringLiteral(" за: <B style=\"color:blue\">"), recipient, schema::ToMail,
+                                   schema::FromMail, Direction::Out, link, r)};
     if (page == DetailPage::MailFromAddress)
-        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> <B>Исходящая почта с IP адреса: "), QStringLiteral(" за: "),
-                                   recipient, schema::ToMail, schema::IpComp, Direction::Out, link, r)};
+        return {mailCorrespondents(QStringLiteral("<div style=\"color:blue;font-size:16px;\" align=center> "
+                                                  "<B>Исходящая почта с IP адреса: "),
+                                   QStringLiteral(" за: "), recipient, schema::ToMail, schema::IpComp, Direction::Out,
+                                   link, r)};
     if ((page == DetailPage::MailInByDay || page == DetailPage::MailOutByDay) && !link.value.isEmpty())
         return {mailDays(page == DetailPage::MailInByDay ? Direction::In : Direction::Out, link.value)};
     return {};
@@ -443,8 +473,9 @@ void checkPeriod(QDate start, QDate end)
 QString buildSummaryBodyWith(Database& db, const ReportRequest& request, WebSummaryPlan plan)
 {
     checkPeriod(request.start, request.end);
-    QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") + shortDate(request, request.start) +
-                   QStringLiteral(" по: ") + shortDate(request, request.end) + QLatin1String("</B></div>");
+    QString body = QStringLiteral("<div style=\"color:red;font-size:16px;\" align=center> <B>Отчеты за период с: ") +
+                   shortDate(request, request.start) + QStringLiteral(" по: ") + shortDate(request, request.end) +
+                   QLatin1String("</B></div>");
     if (request.charts)
         body += chartsMarkup(request.kind);
     if (request.kind == LogKind::Mail) {
@@ -470,7 +501,8 @@ QString buildSummaryBody(Database& db, const ReportRequest& request)
 QString buildDetailBody(Database& db, const ReportRequest& request, const Link& link)
 {
     QString body;
-    runTables(body, db, request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link), request);
+    runTables(body, db, request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link),
+              request);
     return body;
 }
 
@@ -481,7 +513,10 @@ namespace {
 class BlockRows : public ReportRows {
 public:
     BlockRows(RowSet& rows, QString keyField)
-        : m_rows(rows), m_keyField(std::move(keyField)) {}
+        : m_rows(rows)
+        , m_keyField(std::move(keyField))
+    {
+    }
 
     // False when no row is left; then key() is meaningless.
     bool nextBlock()
@@ -544,7 +579,8 @@ QString tableBody(const Table& t, ReportRows& rows, const ReportRequest& r)
 // the value their key is compared with: one statement grouped by the key, read
 // block by block, each block written as the page (or the pages: two spellings
 // of one site) whose key value it holds, with that page's own layout.
-void keyedBodies(Database& db, const ReportRequest& r, const QList<std::pair<QString, Table>>& pages, const DetailBodySink& sink)
+void keyedBodies(Database& db, const ReportRequest& r, const QList<std::pair<QString, Table>>& pages,
+                 const DetailBodySink& sink)
 {
     QHash<QString, QList<qsizetype>> pagesOfKey;
     for (qsizetype i = 0; i < pages.size(); ++i)
@@ -578,7 +614,8 @@ void keyedBodies(Database& db, const ReportRequest& r, const QList<std::pair<QSt
 
 } // namespace
 
-void buildDetailBodies(Database& db, const ReportRequest& request, const QString& code, const QStringList& values, const DetailBodySink& sink)
+void buildDetailBodies(Database& db, const ReportRequest& request, const QString& code, const QStringList& values,
+                       const DetailBodySink& sink)
 {
     QStringList once = values;
     once.removeDuplicates();
@@ -587,7 +624,8 @@ void buildDetailBodies(Database& db, const ReportRequest& request, const QString
     QList<std::pair<QString, Table>> keyed;
     for (const QString& value : std::as_const(once)) {
         const Link link{code, value};
-        QList<Table> tables = request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link);
+        QList<Table> tables = request.kind == LogKind::Web ? webDetailTables(request, link)
+                                                           : mailDetailTables(request, link);
         if (tables.size() == 1 && !tables.front().key.isEmpty())
             keyed.push_back({value, std::move(tables.front())});
         else
@@ -600,7 +638,9 @@ void buildDetailBodies(Database& db, const ReportRequest& request, const QString
 QStringList selectionUsers(Database& db, LogKind kind, QDate start, QDate end)
 {
     const SqlFilter period = periodFilter(start, end);
-    const auto distinct = [&](const QString& column, const QString& table, const SqlFilter& filter) { return scanDistinct(db, column, table, filter); };
+    const auto distinct = [&](const QString& column, const QString& table, const SqlFilter& filter) {
+        return scanDistinct(db, column, table, filter);
+    };
     QStringList users;
     if (kind == LogKind::Web) {
         users = distinct(schema::Users, schema::http, period);

@@ -27,8 +27,7 @@ QString buildSummaryBody(Database& db, const ReportRequest& request);
 // period's rows (WebSummaryScan.h, the default) or by one grouped statement
 // per section. Both give the same page; the second is the reference the
 // first is checked and measured against.
-enum class WebSummaryPlan { OnePass,
-                            Statements };
+enum class WebSummaryPlan { OnePass, Statements };
 QString buildSummaryBodyWith(Database& db, const ReportRequest& request, WebSummaryPlan plan);
 
 // The body of the detail page that a followed link opens. A code that does not

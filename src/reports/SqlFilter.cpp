@@ -77,7 +77,8 @@ SqlFilter likeFilter(const QString& column, const QString& value, bool contains,
     // other letters is compared on the case-folded texts.
     if (isAscii(value))
         return {column + op, {lead + escapeLike(value) + QLatin1Char('%')}};
-    return {QLatin1String("zfold(") + column + QLatin1Char(')') + op, {lead + escapeLike(value.toCaseFolded()) + QLatin1Char('%')}};
+    return {QLatin1String("zfold(") + column + QLatin1Char(')') + op,
+            {lead + escapeLike(value.toCaseFolded()) + QLatin1Char('%')}};
 }
 
 QStringList siteListItems(const QString& siteList)
@@ -101,7 +102,8 @@ SqlFilter siteExclusion(const ReportRequest& request)
     // Sites compare case-folded everywhere, so whether a site is charged
     // depends on its folded spelling alone, as its summary row does.
     for (const QString& item : siteListItems(request.siteList))
-        f &= SqlFilter{QStringLiteral("zfold(Syte) NOT LIKE ? ESCAPE '\\'"), {escapeLike(item.toCaseFolded()) + QLatin1Char('%')}};
+        f &= SqlFilter{QStringLiteral("zfold(Syte) NOT LIKE ? ESCAPE '\\'"),
+                       {escapeLike(item.toCaseFolded()) + QLatin1Char('%')}};
     return f;
 }
 

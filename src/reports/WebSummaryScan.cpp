@@ -106,7 +106,10 @@ bool isOwnFold(std::string_view text)
 class TextHash {
 public:
     TextHash()
-        : m_seed(QRandomGenerator::global()->generate64()), m_secret(QRandomGenerator::global()->generate64() | 1) {}
+        : m_seed(QRandomGenerator::global()->generate64())
+        , m_secret(QRandomGenerator::global()->generate64() | 1)
+    {
+    }
 
     quint64 operator()(std::string_view text) const
     {
@@ -153,7 +156,9 @@ private:
 class Dimension {
 public:
     explicit Dimension(bool fold = false)
-        : m_fold(fold) {}
+        : m_fold(fold)
+    {
+    }
 
     // The number of a row's value, -1 for a value that is neither text nor
     // NULL; calls onNew(id) the first time a value appears.
@@ -348,7 +353,8 @@ void sortBySum(std::vector<std::pair<Key, WideSum>>& groups)
 class LabelRows : public ReportRows {
 public:
     LabelRows(QString field, std::shared_ptr<Dimension> dim)
-        : m_field(std::move(field)), m_dim(std::move(dim))
+        : m_field(std::move(field))
+        , m_dim(std::move(dim))
     {
         m_dim->seal();
         for (int id = 0; id < int(m_dim->size()); ++id) {
@@ -401,7 +407,10 @@ private:
 class OwnedGroupedRows : public ReportRows {
 public:
     explicit OwnedGroupedRows(GroupedRows rows)
-        : m_rows(std::move(rows)), m_reader(m_rows) {}
+        : m_rows(std::move(rows))
+        , m_reader(m_rows)
+    {
+    }
     bool next() override { return m_reader.next(); }
     QString text(const QString& field) const override { return m_reader.text(field); }
     qint64 number(const QString& field) const override { return m_reader.number(field); }
@@ -433,16 +442,20 @@ std::unique_ptr<ReportRows> labelRowsOf(const QString& field, std::vector<TextGr
     GroupedRows rows;
     rows.fields = QStringList{field, QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
     for (const TextGroup& g : groups)
-        rows.rows.append(QVariantList{g.key ? QVariant(QString::fromStdString(*g.key)) : QVariant(), sizeHigh(g.sum), sizeLow(g.sum)});
+        rows.rows.append(QVariantList{g.key ? QVariant(QString::fromStdString(*g.key)) : QVariant(), sizeHigh(g.sum),
+                                      sizeLow(g.sum)});
     return std::make_unique<OwnedGroupedRows>(std::move(rows));
 }
 
-GroupedRows monthRowsOf(const std::vector<std::pair<std::pair<std::optional<qint64>, std::optional<qint64>>, WideSum>>& groups)
+GroupedRows
+monthRowsOf(const std::vector<std::pair<std::pair<std::optional<qint64>, std::optional<qint64>>, WideSum>>& groups)
 {
     GroupedRows monthRows;
-    monthRows.fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"), QStringLiteral("SizesLo")};
+    monthRows.fields = QStringList{QStringLiteral("mounth1"), QStringLiteral("Years"), QStringLiteral("SizesHi"),
+                                   QStringLiteral("SizesLo")};
     for (const auto& [key, sum] : groups)
-        monthRows.rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(), key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
+        monthRows.rows.append(QVariantList{key.second ? QVariant(*key.second) : QVariant(),
+                                           key.first ? QVariant(*key.first) : QVariant(), sizeHigh(sum), sizeLow(sum)});
     return monthRows;
 }
 
@@ -452,12 +465,15 @@ QStringList scanDistinct(Database& db, const QString& column, const QString& tab
 {
     Dimension values;
     QStringList out;
-    BulkSelect rows(db, QLatin1String("SELECT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
+    BulkSelect rows(db, QLatin1String("SELECT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(),
+                    filter.binds);
     while (rows.next()) {
         if (values.idOf(rows.value(0), [&](int id) { out << values.text(id).toString(); }) < 0) {
             // A number or binary value in a text column: leave it to the engine.
             out.clear();
-            RowSet distinct = db.select(QLatin1String("SELECT DISTINCT ") + column + QLatin1String(" FROM ") + table + filter.whereClause(), filter.binds);
+            RowSet distinct = db.select(QLatin1String("SELECT DISTINCT ") + column + QLatin1String(" FROM ") + table +
+                                            filter.whereClause(),
+                                        filter.binds);
             while (distinct.next())
                 out << distinct.text(column);
             return out;
@@ -526,7 +542,8 @@ bool sumPeriodRows(Database& db, const SqlFilter& period, const ReportRequest& r
     Dimension& addresses = *sums.addresses;
     Dimension& sites = *sums.sites;
     std::vector<bool> userPasses, sitePasses;
-    BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(), period.binds);
+    BulkSelect rows(db, QLatin1String("SELECT Users, IPklient, Syte, Datka, Sizes FROM http") + period.whereClause(),
+                    period.binds);
     while (rows.next()) {
         const int user = users.idOf(rows.value(0), [&](int id) {
             const auto v = users.value(id);
@@ -568,8 +585,10 @@ GroupedRows monthRowsOfDays(Database& db, const Dimension& days)
             continue;
         RowSet r = db.select(QStringLiteral("SELECT Month(?) AS m, Year(?) AS y"), {days.text(id), days.text(id)});
         r.next();
-        const MonthKey key{r.isNull(QStringLiteral("y")) ? std::nullopt : std::optional<qint64>(r.number(QStringLiteral("y"))),
-                           r.isNull(QStringLiteral("m")) ? std::nullopt : std::optional<qint64>(r.number(QStringLiteral("m")))};
+        const MonthKey key{r.isNull(QStringLiteral("y")) ? std::nullopt
+                                                         : std::optional<qint64>(r.number(QStringLiteral("y"))),
+                           r.isNull(QStringLiteral("m")) ? std::nullopt
+                                                         : std::optional<qint64>(r.number(QStringLiteral("m")))};
         months[key] += days.sum(id);
     }
     std::vector<std::pair<MonthKey, WideSum>> monthGroups(months.begin(), months.end());

@@ -132,9 +132,7 @@ QString ReadIniString(const QString& filePath, const QString& section, const QSt
 
 void WriteIniStrings(const QString& filePath, const QString& section, const QList<std::pair<QString, QString>>& values)
 {
-    const auto refused = [&filePath]() {
-        return Error(unwritableSettingsText(filePath));
-    };
+    const auto refused = [&filePath]() { return Error(unwritableSettingsText(filePath)); };
 
     bool readable = true;
     IniText ini = loadIni(filePath, &readable);
@@ -187,9 +185,9 @@ void WriteIniString(const QString& filePath, const QString& section, const QStri
 QString ReadRegistryString(const QString& root, const QString& keyPath, const QString& valueName)
 {
 #ifdef Q_OS_WIN
-    static const QStringList roots = {
-        QStringLiteral("HKEY_CLASSES_ROOT"), QStringLiteral("HKEY_CURRENT_USER"), QStringLiteral("HKEY_LOCAL_MACHINE"),
-        QStringLiteral("HKEY_USERS"), QStringLiteral("HKEY_CURRENT_CONFIG")};
+    static const QStringList roots = {QStringLiteral("HKEY_CLASSES_ROOT"), QStringLiteral("HKEY_CURRENT_USER"),
+                                      QStringLiteral("HKEY_LOCAL_MACHINE"), QStringLiteral("HKEY_USERS"),
+                                      QStringLiteral("HKEY_CURRENT_CONFIG")};
     const QString rootName = roots.contains(root) ? root : QStringLiteral("HKEY_CURRENT_USER");
     QSettings registry(rootName + QLatin1Char('\\') + keyPath, QSettings::NativeFormat);
     const QVariant value = registry.value(valueName);

@@ -36,8 +36,10 @@ struct ResumeKeys {
 ResumeKeys resumeKeysOf(LogKind kind)
 {
     if (kind == LogKind::Mail)
-        return {QStringLiteral("EndMail"), QStringLiteral("EndTimeMail"), QStringLiteral("EndMailOffset"), QStringLiteral("PatchMail")};
-    return {QStringLiteral("EndHttp"), QStringLiteral("EndTimeHttp"), QStringLiteral("EndHttpOffset"), QStringLiteral("PatchHttp")};
+        return {QStringLiteral("EndMail"), QStringLiteral("EndTimeMail"), QStringLiteral("EndMailOffset"),
+                QStringLiteral("PatchMail")};
+    return {QStringLiteral("EndHttp"), QStringLiteral("EndTimeHttp"), QStringLiteral("EndHttpOffset"),
+            QStringLiteral("PatchHttp")};
 }
 
 // The locale's short date format with a four-digit year.
@@ -87,13 +89,14 @@ std::optional<QDate> Settings::startDate() const
     if (text.isEmpty())
         return std::nullopt;
     const QLocale locale;
-    for (const QString& format : {shortDateFormat(), locale.dateFormat(QLocale::ShortFormat), QStringLiteral("dd.MM.yyyy"),
-                                  QStringLiteral("d.M.yyyy")}) {
+    for (const QString& format : {shortDateFormat(), locale.dateFormat(QLocale::ShortFormat),
+                                  QStringLiteral("dd.MM.yyyy"), QStringLiteral("d.M.yyyy")}) {
         const QDate date = locale.toDate(text.trimmed(), format);
         if (date.isValid())
             return date;
     }
-    throw Error(notADateText(text, QStringLiteral("Начало периода"), inSettingsFile(m_filePath, QStringLiteral("StartDate"))));
+    throw Error(
+        notADateText(text, QStringLiteral("Начало периода"), inSettingsFile(m_filePath, QStringLiteral("StartDate"))));
 }
 
 void Settings::setStartDate(QDate date)
@@ -202,7 +205,8 @@ ResumeState Settings::resumeState(LogKind kind) const
 void Settings::setResumeState(LogKind kind, const ResumeState& state)
 {
     const ResumeKeys keys = resumeKeysOf(kind);
-    WriteIniStrings(m_filePath, mainSection(), {{keys.position, state.position}, {keys.time, state.time}, {keys.offset, state.offset}});
+    WriteIniStrings(m_filePath, mainSection(),
+                    {{keys.position, state.position}, {keys.time, state.time}, {keys.offset, state.offset}});
 }
 
 QString Settings::databaseName() const

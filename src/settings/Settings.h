@@ -23,7 +23,10 @@ namespace zarvum {
 // the key, the file and what to do. A missing file or key gives the default.
 class Settings {
 public:
-    explicit Settings(QString filePath) : m_filePath(std::move(filePath)) {}
+    explicit Settings(QString filePath)
+        : m_filePath(std::move(filePath))
+    {
+    }
 
     const QString& filePath() const { return m_filePath; }
 

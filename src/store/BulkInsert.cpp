@@ -20,11 +20,14 @@ constexpr qsizetype kCopyChunk = qsizetype(1) << 20;
 } // namespace
 
 BulkInsert::BulkInsert(Database& db, const QString& sql)
-    : m_db(db), m_fileName(db.displayName())
+    : m_db(db)
+    , m_fileName(db.displayName())
 {
     if (db.isServer()) {
-        static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*VALUES\\s*\\(([?\\s,]+)\\)\\s*$"),
-                                               QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression
+            insert(QStringLiteral(
+                       "^\\s*INSERT\\s+INTO\\s+(\\w+)\\s*\\(([\\w\\s,]+)\\)\\s*VALUES\\s*\\(([?\\s,]+)\\)\\s*$"),
+                   QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = insert.match(sql);
         const qsizetype columns = m.hasMatch() ? m.captured(2).count(QLatin1Char(',')) + 1 : 0;
         if (!m.hasMatch() || m.captured(3).count(QLatin1Char('?')) != columns)
@@ -38,7 +41,8 @@ BulkInsert::BulkInsert(Database& db, const QString& sql)
     }
     m_handle = db.nativeHandle();
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v3(m_handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &m_statement,
+                           nullptr) != SQLITE_OK) {
         sqlite3_finalize(m_statement);
         m_statement = nullptr;
         fail(EngineFailure::BadStatement);
@@ -102,7 +106,8 @@ void BulkInsert::bindText(int index, QByteArrayView utf8)
     }
     // A null pointer would bind NULL; an empty text must stay an empty text.
     const char* data = utf8.data() ? utf8.data() : "";
-    if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK)
+    if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8) !=
+        SQLITE_OK)
         fail(EngineFailure::ValueRefused);
 }
 
@@ -113,7 +118,8 @@ void BulkInsert::bindTextCopy(int index, QByteArrayView utf8)
         return;
     }
     const char* data = utf8.data() ? utf8.data() : "";
-    if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+    if (sqlite3_bind_text64(m_statement, index, data, sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8) !=
+        SQLITE_OK)
         fail(EngineFailure::ValueRefused);
 }
 

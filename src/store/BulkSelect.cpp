@@ -21,7 +21,8 @@ namespace {
 // the limit in force afterwards, -1 when the engine does not say.
 qint64 mapSize(sqlite3* handle, qint64 bytes)
 {
-    const QByteArray sql = bytes < 0 ? QByteArray("PRAGMA main.mmap_size") : "PRAGMA main.mmap_size=" + QByteArray::number(bytes);
+    const QByteArray sql = bytes < 0 ? QByteArray("PRAGMA main.mmap_size")
+                                     : "PRAGMA main.mmap_size=" + QByteArray::number(bytes);
     qint64 result = -1;
     sqlite3_exec(
         handle, sql.constData(),
@@ -41,12 +42,14 @@ QAtomicInteger<int> s_cursorCounter;
 constexpr int kBlockRows = 20000;
 
 // Type numbers of the server's catalogue (pg_type.h is a server header).
-constexpr unsigned kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kBytea = 17;
+constexpr unsigned kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
+                   kBytea = 17;
 
 } // namespace
 
 BulkSelect::BulkSelect(Database& db, const QString& sql, const QVariantList& binds)
-    : m_db(db), m_fileName(db.displayName())
+    : m_db(db)
+    , m_fileName(db.displayName())
 {
     if (db.isServer()) {
         openCursor(sql, binds);
@@ -86,7 +89,8 @@ BulkSelect::BulkSelect(Database& db, const QString& sql, const QVariantList& bin
                 break;
             default: {
                 const QByteArray utf8 = v.toString().toUtf8();
-                rc = sqlite3_bind_text64(m_statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+                rc = sqlite3_bind_text64(m_statement, i + 1, utf8.constData(), sqlite3_uint64(utf8.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
                 break;
             }
             }
@@ -113,7 +117,8 @@ void BulkSelect::openCursor(const QString& sql, const QVariantList& binds)
     const std::vector<QByteArray> values = Database::serverValues(binds, pointers);
     m_cursor = "zarvum_scan_" + QByteArray::number(s_cursorCounter.fetchAndAddRelaxed(1));
     const QByteArray statement = "DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_db.serverText(sql);
-    PGresult* result = PQexecParams(m_conn, statement.constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    PGresult* result = PQexecParams(m_conn, statement.constData(), int(pointers.size()), nullptr, pointers.data(),
+                                    nullptr, nullptr, 0);
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     const QString message = QString::fromUtf8(PQresultErrorMessage(result));
     PQclear(result);

@@ -25,11 +25,7 @@ enum class EngineFailure;
 // other statements may run on the connection between two rows.
 class BulkSelect {
 public:
-    enum class Type { Integer,
-                      Real,
-                      Text,
-                      Blob,
-                      Null };
+    enum class Type { Integer, Real, Text, Blob, Null };
 
     // Binds the values to the "?" of the statement in order (64-bit whole
     // numbers, floating point, text; a null QVariant binds NULL). Throws Error

@@ -57,13 +57,16 @@ const char* const kServerSchema[] = {
     // characters are digits; anything else (NULL too) gives NULL. Not STRICT,
     // so that the server inlines them into the statements.
     "CREATE OR REPLACE FUNCTION day(text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS"
-    " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = '.'"
+    " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = "
+    "'.'"
     " AND substr($1, 1, 2) ~ '^[0-9]+$' THEN substr($1, 1, 2)::integer END$$",
     "CREATE OR REPLACE FUNCTION month(text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS"
-    " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = '.'"
+    " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = "
+    "'.'"
     " AND substr($1, 4, 2) ~ '^[0-9]+$' THEN substr($1, 4, 2)::integer END$$",
     "CREATE OR REPLACE FUNCTION year(text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS"
-    " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = '.'"
+    " $$SELECT CASE WHEN octet_length($1) = 10 AND length($1) = 10 AND substr($1, 3, 1) = '.' AND substr($1, 6, 1) = "
+    "'.'"
     " AND substr($1, 7, 4) ~ '^[0-9]+$' THEN substr($1, 7, 4)::integer END$$",
 };
 
@@ -105,11 +108,18 @@ bool isPlainOptionValue(const QString& value)
 
 // ---- RowSet ----------------------------------------------------------------
 
-RowSet::RowSet(QSqlQuery&& query) : m_query(std::move(query)) {}
+RowSet::RowSet(QSqlQuery&& query)
+    : m_query(std::move(query))
+{
+}
 RowSet::RowSet(pg_result* result)
-    : m_result(result) {}
+    : m_result(result)
+{
+}
 RowSet::RowSet(RowSet&& other) noexcept
-    : m_query(std::move(other.m_query)), m_result(std::exchange(other.m_result, nullptr)), m_row(other.m_row)
+    : m_query(std::move(other.m_query))
+    , m_result(std::exchange(other.m_result, nullptr))
+    , m_row(other.m_row)
 {
 }
 RowSet& RowSet::operator=(RowSet&& other) noexcept
@@ -214,15 +224,17 @@ qint64 RowSet::number(const QString& name) const
         break;
     }
     if (!ok)
-        throw Error(notAnIntegerText(v.toString(), QStringLiteral("Значение поля %1").arg(name), QStringLiteral("в базе данных")));
+        throw Error(notAnIntegerText(v.toString(), QStringLiteral("Значение поля %1").arg(name),
+                                     QStringLiteral("в базе данных")));
     return n;
 }
 
 // ---- Database --------------------------------------------------------------
 
 Database::Database(QString location)
-    : m_filePath(std::move(location)), m_connectionName(QStringLiteral("zarvum-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1))),
-      m_server(isServerUri(m_filePath))
+    : m_filePath(std::move(location))
+    , m_connectionName(QStringLiteral("zarvum-%1").arg(s_connectionCounter.fetchAndAddRelaxed(1)))
+    , m_server(isServerUri(m_filePath))
 {
 }
 
@@ -248,7 +260,8 @@ QString Database::displayName() const
 
 QString Database::description() const
 {
-    return m_server ? QStringLiteral("сервер PostgreSQL %1").arg(displayName()) : QStringLiteral("файл SQLite %1").arg(QFileInfo(m_filePath).absoluteFilePath());
+    return m_server ? QStringLiteral("сервер PostgreSQL %1").arg(displayName())
+                    : QStringLiteral("файл SQLite %1").arg(QFileInfo(m_filePath).absoluteFilePath());
 }
 
 Database::~Database()
@@ -281,17 +294,26 @@ QString Database::serverCause(const QString& engineText) const
 {
     const QUrl url(m_filePath);
     const QString server = url.host().isEmpty() ? QStringLiteral("localhost") : url.host();
-    if (engineText.contains(QLatin1String("password authentication failed")) || engineText.contains(QLatin1String("no password supplied")) ||
+    if (engineText.contains(QLatin1String("password authentication failed")) ||
+        engineText.contains(QLatin1String("no password supplied")) ||
         engineText.contains(QLatin1String("authentication failed")))
-        return QStringLiteral("сервер %1 не принял имя пользователя или пароль (пароль берётся из ~/.pgpass или PGPASSWORD)").arg(server);
+        return QStringLiteral(
+                   "сервер %1 не принял имя пользователя или пароль (пароль берётся из ~/.pgpass или PGPASSWORD)")
+            .arg(server);
     if (engineText.contains(QLatin1String("does not exist")) && engineText.contains(QLatin1String("database")))
-        return QStringLiteral("на сервере %1 нет базы данных «%2»; её создаёт администратор сервера (createdb)").arg(server, url.path().mid(1));
+        return QStringLiteral("на сервере %1 нет базы данных «%2»; её создаёт администратор сервера (createdb)")
+            .arg(server, url.path().mid(1));
     if (engineText.contains(QLatin1String("role")) && engineText.contains(QLatin1String("does not exist")))
         return QStringLiteral("на сервере %1 нет пользователя «%2»").arg(server, url.userName());
-    if (engineText.contains(QLatin1String("Connection refused")) || engineText.contains(QLatin1String("could not translate host name")) ||
-        engineText.contains(QLatin1String("timeout expired")) || engineText.contains(QLatin1String("No route to host")) ||
-        engineText.contains(QLatin1String("could not connect")) || engineText.contains(QLatin1String("Network is unreachable")))
-        return QStringLiteral("сервер %1 недоступен (не запущен, неверный адрес или порт, или соединение закрыто сетью)").arg(server);
+    if (engineText.contains(QLatin1String("Connection refused")) ||
+        engineText.contains(QLatin1String("could not translate host name")) ||
+        engineText.contains(QLatin1String("timeout expired")) ||
+        engineText.contains(QLatin1String("No route to host")) ||
+        engineText.contains(QLatin1String("could not connect")) ||
+        engineText.contains(QLatin1String("Network is unreachable")))
+        return QStringLiteral(
+                   "сервер %1 недоступен (не запущен, неверный адрес или порт, или соединение закрыто сетью)")
+            .arg(server);
     return QStringLiteral("не удалось подключиться к серверу %1").arg(server);
 }
 
@@ -300,14 +322,17 @@ void Database::openServer(QSqlDatabase& db)
     const QUrl url(m_filePath, QUrl::StrictMode);
     if (!url.isValid() || url.path().size() < 2 || url.path().mid(1).contains(QLatin1Char('/')))
         throw databaseError(QUrl(m_filePath).toDisplayString(QUrl::RemovePassword),
-                            QStringLiteral("адрес сервера записан неверно; нужен вид postgresql://пользователь@сервер:порт/база"));
+                            QStringLiteral(
+                                "адрес сервера записан неверно; нужен вид postgresql://пользователь@сервер:порт/база"));
     if (!url.password().isEmpty())
-        throw databaseError(displayName(), QStringLiteral("пароль в адресе не принимается, он не должен храниться в настройках; "
-                                                          "запишите его в ~/.pgpass или задайте PGPASSWORD"));
+        throw databaseError(displayName(),
+                            QStringLiteral("пароль в адресе не принимается, он не должен храниться в настройках; "
+                                           "запишите его в ~/.pgpass или задайте PGPASSWORD"));
     QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=zarvum")};
     for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
         if (!isPlainOptionValue(key) || !isPlainOptionValue(value))
-            throw databaseError(displayName(), QStringLiteral("параметр «%1» в адресе сервера записан неверно").arg(key));
+            throw databaseError(displayName(),
+                                QStringLiteral("параметр «%1» в адресе сервера записан неверно").arg(key));
         options << key + QLatin1Char('=') + value;
     }
     if (!db.isValid())
@@ -380,14 +405,16 @@ void Database::ensureOpen()
     if (m_open)
         return;
     if (m_server) {
-        QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
-                                                                   : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                              ? QSqlDatabase::database(m_connectionName, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         openServer(db);
         m_open = true;
         return;
     }
-    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) ? QSqlDatabase::database(m_connectionName, false)
-                                                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
         fail(EngineFailure::NoSqliteDriver, db.lastError().text());
     db.setDatabaseName(m_filePath);
@@ -473,7 +500,8 @@ void Database::lockLog(const QString& table)
     quint32 key = 2166136261u;
     for (const char c : table.toLower().toUtf8())
         key = (key ^ quint8(c)) * 16777619u;
-    execute(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(?, ?)) AS locked"), {kLockSpace, int(key & 0x7fffffff)});
+    execute(QStringLiteral("SELECT 1 FROM (SELECT pg_advisory_xact_lock(?, ?)) AS locked"),
+            {kLockSpace, int(key & 0x7fffffff)});
 }
 
 QSqlQuery Database::prepared(const QString& sql, const QVariantList& binds)
@@ -551,7 +579,8 @@ pg_result* Database::serverStatement(const QString& sql, const QVariantList& bin
     pg_conn* conn = serverHandle();
     std::vector<const char*> pointers;
     const std::vector<QByteArray> values = serverValues(binds, pointers);
-    PGresult* result = PQexecParams(conn, serverText(sql).constData(), int(pointers.size()), nullptr, pointers.data(), nullptr, nullptr, 0);
+    PGresult* result = PQexecParams(conn, serverText(sql).constData(), int(pointers.size()), nullptr, pointers.data(),
+                                    nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         const QString message = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));

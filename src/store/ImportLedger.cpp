@@ -12,13 +12,12 @@ namespace {
 
 // BIGINT and TEXT mean the same on every engine; the import number orders the
 // records without an engine's own auto-increment.
-const char kCreate[] =
-    "CREATE TABLE IF NOT EXISTS imported_ranges ("
-    " import_number BIGINT NOT NULL, log_kind TEXT NOT NULL, file_path TEXT NOT NULL,"
-    " head_hash TEXT NOT NULL, head_size BIGINT NOT NULL, file_size BIGINT NOT NULL,"
-    " start_offset BIGINT NOT NULL, end_offset BIGINT NOT NULL,"
-    " last_time TEXT NOT NULL, last_instant BIGINT NOT NULL, last_second_count BIGINT NOT NULL,"
-    " lines_stored BIGINT NOT NULL, lines_skipped BIGINT NOT NULL, imported_at TEXT NOT NULL)";
+const char kCreate[] = "CREATE TABLE IF NOT EXISTS imported_ranges ("
+                       " import_number BIGINT NOT NULL, log_kind TEXT NOT NULL, file_path TEXT NOT NULL,"
+                       " head_hash TEXT NOT NULL, head_size BIGINT NOT NULL, file_size BIGINT NOT NULL,"
+                       " start_offset BIGINT NOT NULL, end_offset BIGINT NOT NULL,"
+                       " last_time TEXT NOT NULL, last_instant BIGINT NOT NULL, last_second_count BIGINT NOT NULL,"
+                       " lines_stored BIGINT NOT NULL, lines_skipped BIGINT NOT NULL, imported_at TEXT NOT NULL)";
 
 const QString kColumns = QStringLiteral(
     "log_kind, file_path, head_hash, head_size, file_size, start_offset, end_offset, last_time, last_instant,"
@@ -79,8 +78,10 @@ std::optional<LedgerFile> ImportLedger::fileWithHead(LogKind kind, QByteArrayVie
 {
     QList<qint64> sizes;
     {
-        RowSet rows = m_db.select(QStringLiteral("SELECT DISTINCT head_size FROM imported_ranges WHERE log_kind = ? AND head_size > 0"),
-                                  {kindName(kind)});
+        RowSet rows =
+            m_db.select(QStringLiteral(
+                            "SELECT DISTINCT head_size FROM imported_ranges WHERE log_kind = ? AND head_size > 0"),
+                        {kindName(kind)});
         while (rows.next())
             sizes.append(rows.number(QStringLiteral("head_size")));
     }
@@ -88,10 +89,12 @@ std::optional<LedgerFile> ImportLedger::fileWithHead(LogKind kind, QByteArrayVie
     for (const qint64 size : sizes) {
         if (size > head.size())
             continue;
-        RowSet rows = m_db.select(QStringLiteral("SELECT %1 FROM imported_ranges WHERE log_kind = ? AND head_size = ? AND head_hash = ?"
-                                                 " ORDER BY end_offset DESC, import_number DESC")
-                                      .arg(kColumns),
-                                  {kindName(kind), size, QString::fromLatin1(hashOf(head.first(size)))});
+        RowSet rows =
+            m_db.select(QStringLiteral(
+                            "SELECT %1 FROM imported_ranges WHERE log_kind = ? AND head_size = ? AND head_hash = ?"
+                            " ORDER BY end_offset DESC, import_number DESC")
+                            .arg(kColumns),
+                        {kindName(kind), size, QString::fromLatin1(hashOf(head.first(size)))});
         while (rows.next()) {
             const LedgerRecord r = recordOf(rows, kind);
             if (!found) {
@@ -109,9 +112,11 @@ std::optional<LedgerFile> ImportLedger::fileWithHead(LogKind kind, QByteArrayVie
 
 std::optional<LedgerRecord> ImportLedger::lastRecord(LogKind kind)
 {
-    RowSet rows = m_db.select(
-        QStringLiteral("SELECT %1 FROM imported_ranges WHERE log_kind = ? ORDER BY import_number DESC LIMIT 1").arg(kColumns),
-        {kindName(kind)});
+    RowSet rows =
+        m_db.select(QStringLiteral(
+                        "SELECT %1 FROM imported_ranges WHERE log_kind = ? ORDER BY import_number DESC LIMIT 1")
+                        .arg(kColumns),
+                    {kindName(kind)});
     if (!rows.next())
         return std::nullopt;
     return recordOf(rows, kind);
@@ -119,7 +124,8 @@ std::optional<LedgerRecord> ImportLedger::lastRecord(LogKind kind)
 
 bool ImportLedger::hasRecords(LogKind kind)
 {
-    RowSet rows = m_db.select(QStringLiteral("SELECT 1 AS one FROM imported_ranges WHERE log_kind = ? LIMIT 1"), {kindName(kind)});
+    RowSet rows = m_db.select(QStringLiteral("SELECT 1 AS one FROM imported_ranges WHERE log_kind = ? LIMIT 1"),
+                              {kindName(kind)});
     return rows.next();
 }
 
@@ -131,9 +137,11 @@ void ImportLedger::append(const LedgerRecord& r)
         if (rows.next())
             number = rows.number(QStringLiteral("n")) + 1;
     }
-    m_db.execute(QStringLiteral("INSERT INTO imported_ranges (import_number, %1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kColumns),
-                 {number, kindName(r.kind), text(r.path), text(QString::fromLatin1(r.headHash)), r.headSize, r.fileSize, r.startOffset,
-                  r.endOffset, text(r.lastTime), r.lastInstant, r.lastSecondCount, r.stored, r.skipped, text(r.importedAt)});
+    m_db.execute(QStringLiteral("INSERT INTO imported_ranges (import_number, %1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                     .arg(kColumns),
+                 {number, kindName(r.kind), text(r.path), text(QString::fromLatin1(r.headHash)), r.headSize, r.fileSize,
+                  r.startOffset, r.endOffset, text(r.lastTime), r.lastInstant, r.lastSecondCount, r.stored, r.skipped,
+                  text(r.importedAt)});
 }
 
 void ImportLedger::clear(LogKind kind)

@@ -47,7 +47,9 @@ public:
     static constexpr qint64 kHeadSize = 4096;
 
     explicit ImportLedger(Database& db)
-        : m_db(db) {}
+        : m_db(db)
+    {
+    }
 
     // Opens the database, which creates the table with the rest of its
     // schema when it is missing (on a server under the schema's lock: two

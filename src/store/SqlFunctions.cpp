@@ -39,9 +39,18 @@ void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv, int part)
     sqlite3_result_int(ctx, v);
 }
 
-void dayFn(sqlite3_context* c, int n, sqlite3_value** v) { datePart(c, n, v, 0); }
-void monthFn(sqlite3_context* c, int n, sqlite3_value** v) { datePart(c, n, v, 1); }
-void yearFn(sqlite3_context* c, int n, sqlite3_value** v) { datePart(c, n, v, 2); }
+void dayFn(sqlite3_context* c, int n, sqlite3_value** v)
+{
+    datePart(c, n, v, 0);
+}
+void monthFn(sqlite3_context* c, int n, sqlite3_value** v)
+{
+    datePart(c, n, v, 1);
+}
+void yearFn(sqlite3_context* c, int n, sqlite3_value** v)
+{
+    datePart(c, n, v, 2);
+}
 
 void foldFn(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -69,7 +78,8 @@ void registerSqlFunctions(sqlite3* handle)
     // DAY() work as well.
     for (const Fn& f : {Fn{"Day", dayFn}, Fn{"Month", monthFn}, Fn{"Year", yearFn}, Fn{"zfold", foldFn}}) {
         if (sqlite3_create_function_v2(handle, f.name, 1, flags, nullptr, f.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw Error(QStringLiteral("Не удалось зарегистрировать функцию SQL %1: %2").arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(handle))));
+            throw Error(QStringLiteral("Не удалось зарегистрировать функцию SQL %1: %2")
+                            .arg(QLatin1String(f.name), QString::fromUtf8(sqlite3_errmsg(handle))));
     }
 }
 
@@ -81,12 +91,15 @@ const char* serverCaseFoldFunction()
     // which the mapping turns into i (plus a dot): the text is lowered
     // around it.
     return "DO $do$ DECLARE coll text; BEGIN"
-           " SELECT quote_ident(collname) INTO coll FROM pg_collation WHERE collname IN ('und-x-icu', 'C.utf8', 'C.UTF-8')"
+           " SELECT quote_ident(collname) INTO coll FROM pg_collation WHERE collname IN ('und-x-icu', 'C.utf8', "
+           "'C.UTF-8')"
            "  ORDER BY collname = 'und-x-icu' DESC LIMIT 1;"
-           " EXECUTE format('CREATE OR REPLACE FUNCTION zfold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $f$"
+           " EXECUTE format('CREATE OR REPLACE FUNCTION zfold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
+           "PARALLEL SAFE AS $f$"
            " SELECT CASE WHEN strpos($1, ''İ'') = 0"
            "  THEN translate(lower($1 COLLATE %1$s), ''µſςϐϑϕϖϰϱϵ'', ''μsσβθφπκρε'')"
-           "  ELSE (SELECT string_agg(translate(lower(p COLLATE %1$s), ''µſςϐϑϕϖϰϱϵ'', ''μsσβθφπκρε''), ''İ'' ORDER BY n)"
+           "  ELSE (SELECT string_agg(translate(lower(p COLLATE %1$s), ''µſςϐϑϕϖϰϱϵ'', ''μsσβθφπκρε''), ''İ'' ORDER BY "
+           "n)"
            "   FROM unnest(string_to_array($1, ''İ'')) WITH ORDINALITY AS t(p, n)) END"
            " $f$', coalesce(coll, '\"default\"'));"
            " END $do$";

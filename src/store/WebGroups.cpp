@@ -49,7 +49,8 @@ GroupSum sumOf(const RowSet& rows)
         } else if (c >= '0' && c <= '9') {
             value = value * 10 + (c - '0');
         } else {
-            throw Error(QStringLiteral("Сумма размеров «%1» не является целым числом").arg(QString::fromLatin1(digits)));
+            throw Error(
+                QStringLiteral("Сумма размеров «%1» не является целым числом").arg(QString::fromLatin1(digits)));
         }
     }
     return negative ? -value : value;
@@ -79,7 +80,8 @@ void addTo(std::map<Key, GroupSum>& groups, Key key, GroupSum sum)
 
 namespace {
 
-WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& binds, const QStringList& users, const SiteJudge& siteCharged)
+WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& binds, const QStringList& users,
+                        const SiteJudge& siteCharged)
 {
     const QString condition = (where.isEmpty() ? QString() : QLatin1Char('(') + where + QLatin1String(") AND ")) +
                               QStringLiteral("Users = ANY(?::text[])");
@@ -92,7 +94,9 @@ WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& 
     QStringList excluded;
     bool nullExcluded = false;
     {
-        RowSet rows = db.select(QStringLiteral("SELECT Syte, sum(Sizes) AS s FROM http WHERE %1 GROUP BY Syte").arg(condition), values);
+        RowSet rows =
+            db.select(QStringLiteral("SELECT Syte, sum(Sizes) AS s FROM http WHERE %1 GROUP BY Syte").arg(condition),
+                      values);
         QByteArray folded;
         while (rows.next()) {
             const GroupSum sum = sumOf(rows);
@@ -117,7 +121,8 @@ WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& 
     if (nullExcluded)
         siteCondition += QStringLiteral(" AND Syte IS NOT NULL");
     if (!excluded.isEmpty()) {
-        siteCondition += nullExcluded ? QStringLiteral(" AND Syte <> ALL(?::text[])") : QStringLiteral(" AND (Syte IS NULL OR Syte <> ALL(?::text[]))");
+        siteCondition += nullExcluded ? QStringLiteral(" AND Syte <> ALL(?::text[])")
+                                      : QStringLiteral(" AND (Syte IS NULL OR Syte <> ALL(?::text[]))");
         values << arrayLiteral(excluded);
     }
     // Users, addresses and days: far fewer combinations than rows. Month()
@@ -152,8 +157,8 @@ WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& 
 
 } // namespace
 
-std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds, const QStringList& users,
-                                      const SiteJudge& siteCharged)
+std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds,
+                                      const QStringList& users, const SiteJudge& siteCharged)
 {
     db.ensureOpen();
     if (!db.isServer())

@@ -50,7 +50,7 @@ using SiteJudge = std::function<bool(const std::optional<std::string_view>& fold
 // day without the sites left out) send a few thousand rows instead. None on
 // an engine that reads its rows in one pass of the program faster (an SQLite
 // file). Throws Error when a statement fails.
-std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds, const QStringList& users,
-                                      const SiteJudge& siteCharged);
+std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds,
+                                      const QStringList& users, const SiteJudge& siteCharged);
 
 } // namespace zarvum

@@ -20,24 +20,24 @@ QString framePage(const QString& body)
 
 QString framePageLinkingStyleSheet(const QString& body, const QString& styleSheetHref)
 {
-    return QStringLiteral("<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"") + styleSheetHref +
-           QStringLiteral("\"></head><body bgcolor=#ffffff>") + body + QStringLiteral("</body></html>");
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" type=\"text/css\" href=\"") +
+           styleSheetHref + QStringLiteral("\"></head><body bgcolor=#ffffff>") + body +
+           QStringLiteral("</body></html>");
 }
 
 QString homePageBody()
 {
-    return QStringLiteral(
-        "<B style=\"color:red;font-size:18px;\">Zarvum</B><B> - анализ лог файлов.</B><BR><BR>"
-        "Загрузите данные из логов программы Zedezi на странице настроек соответственно<BR>"
-        " из файлов, которые по умолчанию находятся в каталогах:<BR>"
-        "-  \\Kerio\\MailServer\\store\\logs\\mail.log <BR>"
-        "-  \\WinRoute Firewall\\logs\\http.log <BR><BR>"
-        "Программа в процессе разработки, принимаются предложения.<BR>"
-        "Просьба не судить строго пока программа не преследует комерческих целей<BR>"
-        "и пишется для личного использования в связи с возникшей необходимостью.<BR>"
-        "Все синии ссылки рабочие и используются для вывода подробных данных.<BR><BR>"
-        "На данном этапе ведется отладка анализа, разработка и дополнение отчетов.<BR>"
-        "О всех ошибках просьба писать на e-mail, буду исправлять.<BR><BR>");
+    return QStringLiteral("<B style=\"color:red;font-size:18px;\">Zarvum</B><B> - анализ лог файлов.</B><BR><BR>"
+                          "Загрузите данные из логов программы Zedezi на странице настроек соответственно<BR>"
+                          " из файлов, которые по умолчанию находятся в каталогах:<BR>"
+                          "-  \\Kerio\\MailServer\\store\\logs\\mail.log <BR>"
+                          "-  \\WinRoute Firewall\\logs\\http.log <BR><BR>"
+                          "Программа в процессе разработки, принимаются предложения.<BR>"
+                          "Просьба не судить строго пока программа не преследует комерческих целей<BR>"
+                          "и пишется для личного использования в связи с возникшей необходимостью.<BR>"
+                          "Все синии ссылки рабочие и используются для вывода подробных данных.<BR><BR>"
+                          "На данном этапе ведется отладка анализа, разработка и дополнение отчетов.<BR>"
+                          "О всех ошибках просьба писать на e-mail, буду исправлять.<BR><BR>");
 }
 
 QString statusLineText(const QString& href)

@@ -14,7 +14,8 @@ namespace {
 // string.
 QString alignOf(const QString& attributes)
 {
-    static const QRegularExpression align(QStringLiteral(R"re((?:^|\s)align\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
+    static const QRegularExpression align(QStringLiteral(
+                                              R"re((?:^|\s)align\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))re"),
                                           QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = align.match(attributes);
     if (!m.hasMatch())
@@ -33,9 +34,11 @@ QString alignOf(const QString& attributes)
 // down so that every cell without a width keeps a tenth of the table.
 QString leaveRoomForUnsizedCells(const QString& page)
 {
-    static const QRegularExpression sizedCell(QStringLiteral(R"(<td\b[^>]*\bwidth\s*=\s*["']?\d+%)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sizedCell(QStringLiteral(R"(<td\b[^>]*\bwidth\s*=\s*["']?\d+%)"),
+                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression cell(QStringLiteral(R"(<td\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression percent(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+)%)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression percent(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+)%)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype copied = 0;
     qsizetype from = 0;
@@ -102,7 +105,8 @@ constexpr int kRowsPerTable = 250;
 QList<int> headerWidths(const QString& headerRow)
 {
     static const QRegularExpression cell(QStringLiteral(R"(<td\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression percent(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+)%)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression percent(QStringLiteral(R"(\bwidth\s*=\s*["']?(\d+)%)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     QList<int> widths;
     int sized = 0;
     auto cells = cell.globalMatch(headerRow);
@@ -149,7 +153,8 @@ QString withWidths(const QString& row, const QList<int>& widths)
 // The tags the cutting looks at: tables and their rows.
 const QRegularExpression& tableOrRowTag()
 {
-    static const QRegularExpression tag(QStringLiteral(R"(<(/?)(table|tr)\b[^>]*>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral(R"(<(/?)(table|tr)\b[^>]*>)"),
+                                        QRegularExpression::CaseInsensitiveOption);
     return tag;
 }
 
@@ -158,7 +163,8 @@ const QRegularExpression& tableOrRowTag()
 QString alignCells(const QString& piece)
 {
     const QString page = leaveRoomForUnsizedCells(piece);
-    static const QRegularExpression tag(QStringLiteral(R"(<(/?)(tr|td|th)\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression tag(QStringLiteral(R"(<(/?)(tr|td|th)\b([^>]*)>)"),
+                                        QRegularExpression::CaseInsensitiveOption);
     QString out;
     out.reserve(page.size() + page.size() / 8);
     QString rowAlign;
@@ -192,7 +198,11 @@ QString alignCells(const QString& piece)
 // One iterator over the whole page: a fresh match from an offset would check
 // the whole text for valid UTF-16 each time, which made cutting a page of
 // 20,000 rows take a minute.
-ViewParts::ViewParts(QString page) : m_page(std::move(page)), m_tags(tableOrRowTag().globalMatch(m_page)) {}
+ViewParts::ViewParts(QString page)
+    : m_page(std::move(page))
+    , m_tags(tableOrRowTag().globalMatch(m_page))
+{
+}
 
 QString ViewParts::next(int rows)
 {

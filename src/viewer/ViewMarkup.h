@@ -37,10 +37,10 @@ public:
 
 private:
     QString m_page;
-    qsizetype m_copied = 0;   // the page is handed out up to here
+    qsizetype m_copied = 0;                 // the page is handed out up to here
     QRegularExpressionMatchIterator m_tags; // the page's table and row tags, in order
-    QString m_reopen;         // opens the next part: the table cut at the end of the last one
-    QString m_openTag;        // of the table being read
+    QString m_reopen;                       // opens the next part: the table cut at the end of the last one
+    QString m_openTag;                      // of the table being read
     QString m_headerRow;
     QList<int> m_widths;
     bool m_widthsKnown = false;

@@ -88,7 +88,8 @@ private slots:
         MainWindow window(dir.filePath("kerio.ini"), dir.filePath("zedezi.mdb"), &dialogs);
         QByteArray log;
         for (int i = 0; i < 2000; ++i)
-            log += "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/a HTTP/1.1\" 200 5120 0\r\n";
+            log +=
+                "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/a HTTP/1.1\" 200 5120 0\r\n";
         control<QLineEdit>(&window, "PatchHttp")->setText(writeFile(dir, "http.log", log));
         QList<Qt::CursorShape> whileImporting;
         // The import keeps the window painted: a timer of the window fires

@@ -36,10 +36,10 @@ struct LogControls {
     const char* otherTable;
 };
 
-const LogControls kWeb{"PatchHttp", "SelPatchHttp", "LoadHttp", "ProgressBar1", "EndTextHttp", "ClearWinroute", "PatchHttp",
-                       "EndTimeHttp", "EndHttp", "http", "mail"};
-const LogControls kMail{"PatchMail", "SelPatchMail", "LoadMail", "ProgressBar2", "EndTextMail", "ClearMail", "PatchMail",
-                        "EndTimeMail", "EndMail", "mail", "http"};
+const LogControls kWeb{"PatchHttp", "SelPatchHttp", "LoadHttp", "ProgressBar1", "EndTextHttp", "ClearWinroute",
+                       "PatchHttp", "EndTimeHttp",  "EndHttp",  "http",         "mail"};
+const LogControls kMail{"PatchMail", "SelPatchMail", "LoadMail", "ProgressBar2", "EndTextMail", "ClearMail",
+                        "PatchMail", "EndTimeMail",  "EndMail",  "mail",         "http"};
 
 const LogControls& controlsOf(bool mail)
 {
@@ -50,7 +50,8 @@ QByteArray webLog(int lines)
 {
     QByteArray log;
     for (int i = 0; i < lines; ++i)
-        log += "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\r\n";
+        log += "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 "
+               "5120 0\r\n";
     return log;
 }
 
@@ -258,10 +259,13 @@ private slots:
         using A = UserDialogs::Answer;
         for (const bool mail : {false, true}) {
             const QString k = mail ? QStringLiteral("mail: ") : QStringLiteral("web: ");
-            QTest::newRow(qPrintable(k + "Esc or close cancels")) << mail << QList<A>{A::Cancel} << QList<bool>{} << 1 << 3;
-            QTest::newRow(qPrintable(k + "Yes stores nothing twice")) << mail << QList<A>{A::Yes} << QList<bool>{} << 1 << 3;
+            QTest::newRow(qPrintable(k + "Esc or close cancels"))
+                << mail << QList<A>{A::Cancel} << QList<bool>{} << 1 << 3;
+            QTest::newRow(qPrintable(k + "Yes stores nothing twice"))
+                << mail << QList<A>{A::Yes} << QList<bool>{} << 1 << 3;
             QTest::newRow(qPrintable(k + "No, then No")) << mail << QList<A>{A::No} << QList<bool>{false} << 2 << 3;
-            QTest::newRow(qPrintable(k + "No, then Yes: a second copy")) << mail << QList<A>{A::No} << QList<bool>{true} << 2 << 6;
+            QTest::newRow(qPrintable(k + "No, then Yes: a second copy"))
+                << mail << QList<A>{A::No} << QList<bool>{true} << 2 << 6;
         }
     }
     void resumeQuestionCanBeCancelled()
@@ -276,8 +280,10 @@ private slots:
         QByteArray bytes;
         for (int i = 1; i <= 3; ++i) {
             const QByteArray n = QByteArray::number(i);
-            bytes += mail ? "[18/Apr/2006 12:34:0" + n + "] SMTP: from: <u" + n + ">, to: <x>, size: 1, client-host: 10.0.0.1\n"
-                          : "10.0.0.1 - u" + n + " [18/Apr/2006:12:34:0" + n + " +0400] \"GET http://a/ HTTP/1.1\" 200 1 0\n";
+            bytes += mail ? "[18/Apr/2006 12:34:0" + n + "] SMTP: from: <u" + n +
+                                ">, to: <x>, size: 1, client-host: 10.0.0.1\n"
+                          : "10.0.0.1 - u" + n + " [18/Apr/2006:12:34:0" + n +
+                                " +0400] \"GET http://a/ HTTP/1.1\" 200 1 0\n";
         }
         const QString log = writeFile(f.dir, "server.log", bytes);
         auto window = f.open();
@@ -296,7 +302,8 @@ private slots:
         QCOMPARE(f.dialogs.questions.size(), questions);
         QCOMPARE(f.dialogs.questions.first(), kResumeQuestion);
         if (questions == 2)
-            QVERIFY2(f.dialogs.questions[1].startsWith(QStringLiteral("Этот журнал уже загружен (3 строк, ")), qPrintable(f.dialogs.questions[1]));
+            QVERIFY2(f.dialogs.questions[1].startsWith(QStringLiteral("Этот журнал уже загружен (3 строк, ")),
+                     qPrintable(f.dialogs.questions[1]));
         QCOMPARE(rowsIn(window->database(), c.table), rows);
         if (rows == 3 && choices.first() != UserDialogs::Answer::Yes) {
             QCOMPARE(f.dialogs.infos, QStringList()); // nothing ran
@@ -313,7 +320,8 @@ private slots:
         f.dialogs.choices = {UserDialogs::Answer::Yes};
         control<QPushButton>(window.get(), "LoadHttp")->click();
         QCOMPARE(f.dialogs.errors.size(), 1);
-        QVERIFY2(f.dialogs.errors.first().contains(QStringLiteral("не похож на HTTP-журнал")), qPrintable(f.dialogs.errors.first()));
+        QVERIFY2(f.dialogs.errors.first().contains(QStringLiteral("не похож на HTTP-журнал")),
+                 qPrintable(f.dialogs.errors.first()));
         QCOMPARE(f.dialogs.infos, QStringList());
         QCOMPARE(rowsIn(window->database(), "http"), 0);
         QCOMPARE(ReadIniString(f.iniPath, "setup", "EndTimeHttp"), QString());

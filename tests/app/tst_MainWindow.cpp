@@ -106,9 +106,10 @@ private slots:
         QCOMPARE(pages->tabText(0), QStringLiteral("Результаты анализа"));
         QCOMPARE(pages->widget(1)->objectName(), QStringLiteral("TabSheet2"));
         QCOMPARE(pages->tabText(1), QStringLiteral("Настройки"));
-        for (const char* name : {"WebBrowser", "Label1", "StartDate", "EndDate", "CheckUsers", "CheckDetal", "CheckAllUser",
-                                 "UnCheckAllUser", "CheckAllDetal", "UnCheckAllDetal", "PatchHttp", "PatchMail", "ProgressBar1",
-                                 "ProgressBar2", "EndTextHttp", "EndTextMail", "CenaInMb", "CenaOutMb", "BlockSyte", "PopupMounth"})
+        for (const char* name : {"WebBrowser",  "Label1",       "StartDate",      "EndDate",       "CheckUsers",
+                                 "CheckDetal",  "CheckAllUser", "UnCheckAllUser", "CheckAllDetal", "UnCheckAllDetal",
+                                 "PatchHttp",   "PatchMail",    "ProgressBar1",   "ProgressBar2",  "EndTextHttp",
+                                 "EndTextMail", "CenaInMb",     "CenaOutMb",      "BlockSyte",     "PopupMounth"})
             QVERIFY2(window->findChild<QObject*>(name), name);
     }
 
@@ -133,9 +134,11 @@ private slots:
         QVERIFY(w);
         w->setEnabled(false);
         const bool button = qobject_cast<QPushButton*>(w) != nullptr;
-        const QColor text = w->palette().color(QPalette::Disabled, button ? QPalette::ButtonText : QPalette::WindowText);
+        const QColor text = w->palette().color(QPalette::Disabled,
+                                               button ? QPalette::ButtonText : QPalette::WindowText);
         const QColor ground = w->palette().color(QPalette::Disabled, button ? QPalette::Button : QPalette::Window);
-        QVERIFY2(std::abs(text.lightness() - ground.lightness()) >= 60, qPrintable(text.name() + " on " + ground.name()));
+        QVERIFY2(std::abs(text.lightness() - ground.lightness()) >= 60,
+                 qPrintable(text.name() + " on " + ground.name()));
     }
 
     void captionsFitAndControlsDoNotOverlap_data()
@@ -163,17 +166,24 @@ private slots:
             else if (auto* l = qobject_cast<QLabel*>(w))
                 caption = l->text();
             // A push button's own minimum is a style's habit, not its caption.
-            const int needed = qobject_cast<QPushButton*>(w) ? w->fontMetrics().horizontalAdvance(caption) + 6 : w->minimumSizeHint().width();
+            const int needed = qobject_cast<QPushButton*>(w) ? w->fontMetrics().horizontalAdvance(caption) + 6
+                                                             : w->minimumSizeHint().width();
             if (!caption.isEmpty() && w->width() < needed)
-                faults << QStringLiteral("%1 «%2» cut off: %3 < %4").arg(w->objectName(), caption).arg(w->width()).arg(needed);
+                faults << QStringLiteral("%1 «%2» cut off: %3 < %4")
+                              .arg(w->objectName(), caption)
+                              .arg(w->width())
+                              .arg(needed);
             if (auto* g = qobject_cast<QGroupBox*>(w)) {
                 if (g->width() < g->fontMetrics().horizontalAdvance(g->title()) + 8)
                     faults << QStringLiteral("%1 «%2» cut off").arg(g->objectName(), g->title());
             }
-            if (!w->parentWidget()->rect().contains(w->geometry()) && !qobject_cast<QScrollBar*>(w) && !w->parentWidget()->inherits("QAbstractScrollArea"))
-                faults << QStringLiteral("%1 (%2) leaves its parent").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
-            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
-                qobject_cast<QAbstractItemView*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QProgressBar*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            if (!w->parentWidget()->rect().contains(w->geometry()) && !qobject_cast<QScrollBar*>(w) &&
+                !w->parentWidget()->inherits("QAbstractScrollArea"))
+                faults << QStringLiteral("%1 (%2) leaves its parent")
+                              .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
+                qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+                qobject_cast<QGroupBox*>(w) || qobject_cast<QProgressBar*>(w) || qobject_cast<QPlainTextEdit*>(w))
                 siblings[w->parentWidget()] << w;
         }
         for (const QList<QWidget*>& group : std::as_const(siblings)) {
@@ -213,7 +223,8 @@ private slots:
         QCOMPARE(window->currentPage(), framePage(homePageBody()));
         QVERIFY(!control<QPushButton>(window.get(), "BackHist")->isEnabled());
         QVERIFY(!control<QPushButton>(window.get(), "GoHist")->isEnabled());
-        QCOMPARE(control<QTabWidget>(window.get(), "PageControl1")->currentWidget()->objectName(), QStringLiteral("TabSheet1"));
+        QCOMPARE(control<QTabWidget>(window.get(), "PageControl1")->currentWidget()->objectName(),
+                 QStringLiteral("TabSheet1"));
         // The section list is filled for the web log.
         auto* sections = control<QListWidget>(window.get(), "CheckDetal");
         QCOMPARE(sections->count(), 4);
@@ -307,8 +318,9 @@ private slots:
         WindowFixture f;
         WriteIniString(f.iniPath, "setup", "StartDate", stored);
         // The message names the value, the key and the file.
-        const QString error =
-            refused ? notADateText(stored, QStringLiteral("Начало периода"), inSettingsFile(f.iniPath, QStringLiteral("StartDate"))) : QString();
+        const QString error = refused ? notADateText(stored, QStringLiteral("Начало периода"),
+                                                     inSettingsFile(f.iniPath, QStringLiteral("StartDate")))
+                                      : QString();
         auto window = f.open();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         QCOMPARE(control<QDateEdit>(window.get(), "StartDate")->date(), shown);
@@ -408,7 +420,8 @@ private slots:
         QCOMPARE(ReadIniString(f.iniPath, "setup", "BlockSyte"), QStringLiteral("mail.ru;"));
         auto window = f.open();
         QCOMPARE(f.dialogs.errors, QStringList());
-        QCOMPARE(control<QPlainTextEdit>(window.get(), "BlockSyte")->toPlainText(), QStringLiteral("mail.ru;\nyandex.ru;\nintranet;"));
+        QCOMPARE(control<QPlainTextEdit>(window.get(), "BlockSyte")->toPlainText(),
+                 QStringLiteral("mail.ru;\nyandex.ru;\nintranet;"));
     }
 
     // Prices typed into the window: a tidied one is what the settings file
@@ -438,7 +451,8 @@ private slots:
             control<QLineEdit>(window.get(), "PatchHttp")->setFocus();
             QCOMPARE(out->displayText(), QStringLiteral(" 2,00"));
             QTRY_COMPARE(f.dialogs.errors.size(), 1);
-            QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Цена «1_,_5» в поле «Исходящий трафик» набрана не полностью")),
+            QVERIFY2(f.dialogs.errors[0].startsWith(
+                         QStringLiteral("Цена «1_,_5» в поле «Исходящий трафик» набрана не полностью")),
                      qPrintable(f.dialogs.errors[0]));
             QVERIFY(window->close());
         }
@@ -464,7 +478,10 @@ private slots:
     }
 
 private:
-    static void write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) { test::writeFile(dir, name, bytes); }
+    static void write(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+    {
+        test::writeFile(dir, name, bytes);
+    }
 };
 
 QTEST_MAIN(TstMainWindow)

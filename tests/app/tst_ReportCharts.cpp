@@ -44,8 +44,10 @@ private slots:
     {
         WindowFixture f;
         const QString log = writeFile(f.dir, "http.log",
-                                      "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120000 0\r\n"
-                                      "192.168.0.16 - Иван [19/Apr/2006:08:00:00 +0400] \"GET http://www.example.com/a HTTP/1.1\" 200 1048576 0\r\n");
+                                      "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET "
+                                      "http://intranet/news/today.html HTTP/1.1\" 200 5120000 0\r\n"
+                                      "192.168.0.16 - Иван [19/Apr/2006:08:00:00 +0400] \"GET http://www.example.com/a "
+                                      "HTTP/1.1\" 200 1048576 0\r\n");
         auto window = f.open();
         window->resize(1100, 800);
         window->show();
@@ -66,7 +68,9 @@ private slots:
 
         auto* view = control<QTextBrowser>(window.get(), "WebBrowser");
         const auto chartImage = [&](const char* name) {
-            return view->document()->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name))).value<QImage>();
+            return view->document()
+                ->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(name)))
+                .value<QImage>();
         };
         QImage days = chartImage("chart-web-days.svg");
         QCOMPARE(days.size(), QSize(kChartWidth, kChartHeight));

@@ -25,8 +25,10 @@ private slots:
     {
         WindowFixture f;
         const QString log = writeFile(f.dir, "http.log",
-                                      "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\r\n"
-                                      "192.168.0.16 - Иван [19/Apr/2006:08:00:00 +0400] \"GET http://www.example.com/a HTTP/1.1\" 200 1048576 0\r\n");
+                                      "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET "
+                                      "http://intranet/news/today.html HTTP/1.1\" 200 5120 0\r\n"
+                                      "192.168.0.16 - Иван [19/Apr/2006:08:00:00 +0400] \"GET http://www.example.com/a "
+                                      "HTTP/1.1\" 200 1048576 0\r\n");
         auto window = f.open();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

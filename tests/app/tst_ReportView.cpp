@@ -161,14 +161,17 @@ private slots:
                 throw Error("'x' is not a valid integer value");
             return pageFor(link);
         });
-        window->setSummaryBuilder([](Database&, const ReportRequest&) -> QString { throw Error("'1 ,5 ' is not a valid floating point value"); });
+        window->setSummaryBuilder([](Database&, const ReportRequest&) -> QString {
+            throw Error("'1 ,5 ' is not a valid floating point value");
+        });
         window->followLink({"5", "good"});
         const QString before = window->currentPage();
         if (report)
             control<QPushButton>(window.get(), "CreateResult")->click();
         else
             window->followLink({"5", "bad"});
-        QCOMPARE(f.dialogs.errors, QStringList{report ? "'1 ,5 ' is not a valid floating point value" : "'x' is not a valid integer value"});
+        QCOMPARE(f.dialogs.errors, QStringList{report ? "'1 ,5 ' is not a valid floating point value"
+                                                      : "'x' is not a valid integer value"});
         QCOMPARE(window->currentPage(), before);
         QCOMPARE(framedBodies(window->history()), QStringLiteral("H 5good"));
         QCOMPARE(window->history().position(), 2);
@@ -354,7 +357,8 @@ private slots:
         auto window = f.open();
         const QString pdf = f.dir.filePath("long.pdf");
         window->setPrintToPdf(pdf);
-        QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
+        QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center "
+                                      "bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
         const int rows = 2500;
         for (int i = 0; i < rows; ++i)
             body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
@@ -384,7 +388,8 @@ private slots:
         QVERIFY(text.waitForFinished(60000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput());
         for (int i = 0; i < rows; ++i)
-            QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)), qPrintable(QStringLiteral("row %1 not printed").arg(i)));
+            QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)),
+                     qPrintable(QStringLiteral("row %1 not printed").arg(i)));
     }
 
     void printWithoutPrinterSaysSo()

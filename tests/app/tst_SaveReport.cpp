@@ -28,8 +28,10 @@ QString textOf(const QString& page)
 std::unique_ptr<MainWindow> windowWithReport(WindowFixture& f)
 {
     const QString log = writeFile(f.dir, "http.log",
-                                  "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\r\n"
-                                  "192.168.0.16 - Иван [19/Apr/2006:08:00:00 +0400] \"GET http://www.example.com/a HTTP/1.1\" 200 1048576 0\r\n");
+                                  "192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET "
+                                  "http://intranet/news/today.html HTTP/1.1\" 200 5120 0\r\n"
+                                  "192.168.0.16 - Иван [19/Apr/2006:08:00:00 +0400] \"GET http://www.example.com/a "
+                                  "HTTP/1.1\" 200 1048576 0\r\n");
     auto window = f.open();
     window->show();
     control<QLineEdit>(window.get(), "PatchHttp")->setText(log);
@@ -81,7 +83,8 @@ private slots:
         QCOMPARE(f.dialogs.errors, QStringList());
         QCOMPARE(f.dialogs.infos.size(), 1);
         const int pages = QDir(f.dir.filePath("pub")).entryList({"*.html"}, QDir::Files).size();
-        QVERIFY2(f.dialogs.infos[0].contains(QStringLiteral("(страниц: %1)").arg(pages)), qPrintable(f.dialogs.infos[0]));
+        QVERIFY2(f.dialogs.infos[0].contains(QStringLiteral("(страниц: %1)").arg(pages)),
+                 qPrintable(f.dialogs.infos[0]));
         const QString index = QString::fromUtf8(readFile(f.dir.filePath("pub/index.html")));
         QCOMPARE(textOf(index), textOf(summary));
         const QString userPage = f.dir.filePath("pub/" + exportFileName(Link{"5", "Иван"}));
@@ -97,7 +100,8 @@ private slots:
         f.dialogs.folderToChoose = f.dir.filePath("docs");
         control<QPushButton>(window.get(), "ButtonSaveReport")->click();
         QCOMPARE(f.dialogs.errors.size(), 1);
-        QVERIFY2(f.dialogs.errors[0].startsWith("Отчёт не сохранён: ") && f.dialogs.errors[0].contains(f.dir.filePath("docs")),
+        QVERIFY2(f.dialogs.errors[0].startsWith("Отчёт не сохранён: ") &&
+                     f.dialogs.errors[0].contains(f.dir.filePath("docs")),
                  qPrintable(f.dialogs.errors[0]));
         QCOMPARE(readFile(f.dir.filePath("docs/letter.txt")), QByteArray("keep me"));
         QVERIFY(f.dialogs.infos.isEmpty());

@@ -29,15 +29,18 @@ QStringList storedMarks(const QString& iniPath, const QString& section)
 
 void addWebRow(Database& db, QDate day, const QString& user)
 {
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?, ?, ?, ?, ?, "
+               "?, ?, ?)",
                {day.toString("dd/MMM/yyyy:12:00:00 +0300"), day.toString("dd.MM.yyyy"), dayStamp(day), "10.0.0.1", user,
                 "http://a.ru/", "http://a.ru", 100});
 }
 
 void addMailRow(Database& db, QDate day, int tip, const QString& from, const QString& to)
 {
-    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-               {tip, day.toString("dd/MMM/yyyy 12:00:00"), day.toString("dd.MM.yyyy"), dayStamp(day), from, to, 100, "10.0.0.2"});
+    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp) VALUES (?, ?, ?, "
+               "?, ?, ?, ?, ?)",
+               {tip, day.toString("dd/MMM/yyyy 12:00:00"), day.toString("dd.MM.yyyy"), dayStamp(day), from, to, 100,
+                "10.0.0.2"});
 }
 
 } // namespace
@@ -97,7 +100,8 @@ private slots:
         QTest::keyClicks(end, "32.03.2006");
         QCOMPARE(end->date(), QDate(2006, 3, 30));
         QTRY_COMPARE(f.dialogs.errors.size(), 1);
-        QVERIFY2(f.dialogs.errors[0].startsWith(QStringLiteral("Даты «32.03.2006» в поле «Конец периода» нет в календаре")),
+        QVERIFY2(f.dialogs.errors[0].startsWith(
+                     QStringLiteral("Даты «32.03.2006» в поле «Конец периода» нет в календаре")),
                  qPrintable(f.dialogs.errors[0]));
         end->selectAll();
         QTest::keyClicks(end, "31.03.2006");
@@ -143,8 +147,7 @@ private slots:
         control<QRadioButton>(window.get(), "RadioMail")->click();
         QCOMPARE(itemsOf(users), (QStringList{"Boss@x.ru", "boss@x.ru", "clerk@x.ru"}));
         QCOMPARE(itemsOf(users, true), itemsOf(users));
-        QCOMPARE(itemsOf(control<QListWidget>(window.get(), "CheckDetal")),
-                 texts::kMailSections);
+        QCOMPARE(itemsOf(control<QListWidget>(window.get(), "CheckDetal")), texts::kMailSections);
 
         // One day: only what happened that day.
         control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2007, 1, 12));
@@ -153,8 +156,7 @@ private slots:
 
         control<QRadioButton>(window.get(), "RadioHttp")->click();
         QCOMPARE(itemsOf(users), QStringList());
-        QCOMPARE(itemsOf(control<QListWidget>(window.get(), "CheckDetal")),
-                 texts::kWebSections);
+        QCOMPARE(itemsOf(control<QListWidget>(window.get(), "CheckDetal")), texts::kWebSections);
         QCOMPARE(f.dialogs.errors, QStringList());
     }
 
@@ -260,9 +262,11 @@ private slots:
         QTest::addColumn<QString>("choice");
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");
-        QTest::newRow("February of a leap year") << QDate(2008, 6, 10) << "N2" << QDate(2008, 2, 1) << QDate(2008, 2, 29);
+        QTest::newRow("February of a leap year")
+            << QDate(2008, 6, 10) << "N2" << QDate(2008, 2, 1) << QDate(2008, 2, 29);
         QTest::newRow("February of 2007") << QDate(2007, 6, 10) << "N2" << QDate(2007, 2, 1) << QDate(2007, 2, 28);
-        QTest::newRow("January end date, December") << QDate(2008, 1, 15) << "N12" << QDate(2008, 12, 1) << QDate(2008, 12, 31);
+        QTest::newRow("January end date, December")
+            << QDate(2008, 1, 15) << "N12" << QDate(2008, 12, 1) << QDate(2008, 12, 31);
         QTest::newRow("September") << QDate(2006, 3, 10) << "N9" << QDate(2006, 9, 1) << QDate(2006, 9, 30);
         QTest::newRow("January") << QDate(2006, 3, 10) << "N1" << QDate(2006, 1, 1) << QDate(2006, 1, 31);
         QTest::newRow("menu dismissed") << QDate(2006, 3, 10) << "" << QDate(2003, 1, 1) << QDate(2006, 3, 10);

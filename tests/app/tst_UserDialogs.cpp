@@ -79,7 +79,9 @@ private slots:
         QFETCH(bool, answer);
         MessageBoxDialogs dialogs;
         bool result = !answer;
-        const SeenBox seen = answerNextBox(press, [&] { result = dialogs.ask(QStringLiteral("Очистить загруженную базу данных HTTP?")); });
+        const SeenBox seen = answerNextBox(press, [&] {
+            result = dialogs.ask(QStringLiteral("Очистить загруженную базу данных HTTP?"));
+        });
         QCOMPARE(result, answer);
         QCOMPARE(seen.title, QStringLiteral("Zarvum"));
         QCOMPARE(seen.text, QStringLiteral("Очистить загруженную базу данных HTTP?"));

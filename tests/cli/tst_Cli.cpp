@@ -38,22 +38,31 @@ private slots:
         const QStringList period = {"--from", "01.04.2006", "--to", "30.04.2006"};
         QTest::newRow("no command") << QStringList{} << "не задана команда";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << "неизвестная команда";
-        QTest::newRow("unknown option") << (QStringList{"report", "web", "--colour"} + period) << "неизвестный параметр --colour";
-        QTest::newRow("bad date") << QStringList{"report", "web", "--from", "31.02.2006", "--to", "30.04.2006"} << "неверная дата «31.02.2006»";
-        QTest::newRow("missing date") << QStringList{"report", "web", "--from", "01.04.2006"} << "не задан параметр --to";
-        QTest::newRow("unknown section") << (QStringList{"report", "web", "--sections", "0,5"} + period) << "неизвестный раздел «5»";
+        QTest::newRow("unknown option") << (QStringList{"report", "web", "--colour"} + period)
+                                        << "неизвестный параметр --colour";
+        QTest::newRow("bad date") << QStringList{"report", "web", "--from", "31.02.2006", "--to", "30.04.2006"}
+                                  << "неверная дата «31.02.2006»";
+        QTest::newRow("missing date") << QStringList{"report", "web", "--from", "01.04.2006"}
+                                      << "не задан параметр --to";
+        QTest::newRow("unknown section") << (QStringList{"report", "web", "--sections", "0,5"} + period)
+                                         << "неизвестный раздел «5»";
         QTest::newRow("unknown log type") << (QStringList{"report", "ftp"} + period) << "неизвестный тип лога «ftp»";
-        QTest::newRow("unknown link code") << (QStringList{"page", "web", "9user1"} + period) << "неизвестный код ссылки";
+        QTest::newRow("unknown link code")
+            << (QStringList{"page", "web", "9user1"} + period) << "неизвестный код ссылки";
         QTest::newRow("mail link on web") << (QStringList{"page", "web", "1box"} + period) << "относится к отчёту mail";
-        QTest::newRow("bad method") << QStringList{"import", "http", "x.log", "--method", "lines"} << "неизвестный способ докачки";
-        QTest::newRow("export without folder") << (QStringList{"export", "web"} + period) << "не задан параметр --out DIR";
-        QTest::newRow("export bad depth") << (QStringList{"export", "web", "--out", "x", "--depth", "-1"} + period) << "неверная глубина «-1»";
+        QTest::newRow("bad method") << QStringList{"import", "http", "x.log", "--method", "lines"}
+                                    << "неизвестный способ докачки";
+        QTest::newRow("export without folder")
+            << (QStringList{"export", "web"} + period) << "не задан параметр --out DIR";
+        QTest::newRow("export bad depth")
+            << (QStringList{"export", "web", "--out", "x", "--depth", "-1"} + period) << "неверная глубина «-1»";
         const QStringList reversed = {"--from", "30.04.2006", "--to", "01.04.2006"};
         const QString reversedMessage = "Начало периода 30.04.2006 позже его конца 01.04.2006: отчёт не построен";
         QTest::newRow("report start after end") << (QStringList{"report", "mail"} + reversed) << reversedMessage;
         QTest::newRow("export start after end")
             << (QStringList{"export", "web", "--out", "x"} + reversed) << reversedMessage;
-        QTest::newRow("charts both ways") << (QStringList{"report", "web", "--charts", "--no-charts"} + period) << "--charts и --no-charts исключают друг друга";
+        QTest::newRow("charts both ways") << (QStringList{"report", "web", "--charts", "--no-charts"} + period)
+                                          << "--charts и --no-charts исключают друг друга";
     }
     void wrongCommandLines()
     {
@@ -115,7 +124,8 @@ private slots:
         const QString log = test::writeFile(dir, "http.log", lines + "this is not a log line\n" + lines);
         const Run r = runCli(dir, {"import", "http", log, "--no-resume"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("Загружено строк: 2\u00A0000; пропущено: 1; последняя запись: 18/Apr/2006:12:34:56\n"));
+        QCOMPARE(r.out,
+                 QStringLiteral("Загружено строк: 2\u00A0000; пропущено: 1; последняя запись: 18/Apr/2006:12:34:56\n"));
         QVERIFY2(r.err.contains("Пропущены строки: 1001\n"), qPrintable(r.err));
     }
 
@@ -148,7 +158,8 @@ private slots:
         QCOMPARE(runCli(dir, {"import", "http", log}).exitCode, 0);
         const QByteArray iniBefore = test::readFile(dir.filePath("kerio.ini"));
         for (const QString& kind : {QStringLiteral("mail"), QStringLiteral("http")}) {
-            const QString other = kind == "mail" ? log : test::writeFile(dir, "notes.txt", "just some notes\nand more\n");
+            const QString other = kind == "mail" ? log
+                                                 : test::writeFile(dir, "notes.txt", "just some notes\nand more\n");
             const Run r = runCli(dir, {"import", kind, other});
             QCOMPARE(r.exitCode, 1);
             QVERIFY2(r.err.contains("не похож на"), qPrintable(r.err));
@@ -163,7 +174,8 @@ private slots:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full here");
         QTemporaryDir dir;
-        const Run r = runCli(dir, {"report", "web", "--from", "01.04.2006", "--to", "30.04.2006", "--out", "/dev/full"});
+        const Run r = runCli(dir,
+                             {"report", "web", "--from", "01.04.2006", "--to", "30.04.2006", "--out", "/dev/full"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("Не удалось записать файл «/dev/full»"), qPrintable(r.err));
     }
@@ -187,15 +199,18 @@ private slots:
     void mailImportSaysWhatWasPassedOver()
     {
         QTemporaryDir dir;
-        const QString log = test::writeFile(dir, "mail.log",
-                                            "[18/Apr/2006 12:00:01] Recv: Queue-ID: 1-1, Service: SMTP, From: <a@x.ru>, To: <b@y.ru>, <c@y.ru>, Size: 10, Sender-Host: 10.0.0.1\n"
-                                            "[18/Apr/2006 12:00:02] Sent: Queue-ID: 1-1, Recipient: <b@y.ru>, Result: delivered, Status: 2.0.0\n"
-                                            "[18/Apr/2006 12:00:02] Sent: Queue-ID: 1-1, Recipient: <c@y.ru>, Result: delivered, Status: 2.0.0\n");
+        const QString log = test::writeFile(
+            dir, "mail.log",
+            "[18/Apr/2006 12:00:01] Recv: Queue-ID: 1-1, Service: SMTP, From: <a@x.ru>, To: <b@y.ru>, <c@y.ru>, Size: "
+            "10, Sender-Host: 10.0.0.1\n"
+            "[18/Apr/2006 12:00:02] Sent: Queue-ID: 1-1, Recipient: <b@y.ru>, Result: delivered, Status: 2.0.0\n"
+            "[18/Apr/2006 12:00:02] Sent: Queue-ID: 1-1, Recipient: <c@y.ru>, Result: delivered, Status: 2.0.0\n");
         const Run r = runCli(dir, {"import", "mail", log, "--no-resume"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(r.out, QStringLiteral("Загружено строк: 1; пропущено: 0; последняя запись: 18/Apr/2006 12:00:01\n"
-                                       "Письма нескольким получателям: добавлено записей по дополнительным получателям — 1\n"
-                                       "Не учитываются в отчётах: строки доставки (Sent:) — 2\n"));
+        QCOMPARE(r.out,
+                 QStringLiteral("Загружено строк: 1; пропущено: 0; последняя запись: 18/Apr/2006 12:00:01\n"
+                                "Письма нескольким получателям: добавлено записей по дополнительным получателям — 1\n"
+                                "Не учитываются в отчётах: строки доставки (Sent:) — 2\n"));
     }
 
     void progressLineOnlyOnATerminal()
@@ -218,15 +233,18 @@ private slots:
         QTemporaryDir dir;
         const QString log = test::writeFile(dir, "http.log", kHttpLog);
         QCOMPARE(runCli(dir, {"import", "http", log, "--no-resume"}).exitCode, 0);
-        const QString command = QStringLiteral("'%1' export web --from 01.04.2006 --to 30.04.2006 --sections 0 --out '%2' --db '%3' --ini '%4'")
-                                    .arg(cliPath(), dir.filePath("pub"), dir.filePath("zedezi.mdb"), dir.filePath("kerio.ini"));
+        const QString command =
+            QStringLiteral(
+                "'%1' export web --from 01.04.2006 --to 30.04.2006 --sections 0 --out '%2' --db '%3' --ini '%4'")
+                .arg(cliPath(), dir.filePath("pub"), dir.filePath("zedezi.mdb"), dir.filePath("kerio.ini"));
         QProcess p;
         p.start("script", {"-qec", command, "/dev/null"});
         QVERIFY(p.waitForFinished(120000));
         const QString all = QString::fromUtf8(p.readAll());
         // The summary, two users, one site each.
         QVERIFY2(all.contains("Экспорт: 5 из 5 страниц"), qPrintable(all));
-        QVERIFY2(all.contains(QStringLiteral("Записано страниц: 5 в папку «%1»").arg(dir.filePath("pub"))), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Записано страниц: 5 в папку «%1»").arg(dir.filePath("pub"))),
+                 qPrintable(all));
         QCOMPARE(QDir(dir.filePath("pub")).entryList({"*.html"}, QDir::Files).size(), 5);
     }
 
@@ -246,7 +264,10 @@ private slots:
 
         // --users narrows the report; --out writes the same text to a file.
         const QString outFile = dir.filePath("report.html");
-        QCOMPARE(runCli(dir, QStringList{"report", "web", "--sections", "0", "--users", "user2", "--out", outFile} + period).exitCode, 0);
+        QCOMPARE(runCli(dir,
+                        QStringList{"report", "web", "--sections", "0", "--users", "user2", "--out", outFile} + period)
+                     .exitCode,
+                 0);
         const QString written = QString::fromUtf8(test::readFile(outFile));
         QVERIFY(written.contains("user2"));
         QVERIFY(!written.contains("user1"));
@@ -272,7 +293,9 @@ private slots:
         QCOMPARE(all.exitCode, 0);
         QVERIFY(all.out.contains("intranet") && all.out.contains("example.com"));
 
-        test::writeFile(dir, "kerio.ini", "[setup]\nCheckWereNo=1\nBlockSyte=http://intranet;\nBlockSyteLines=2\nBlockSyte2=http://example.com;\n");
+        test::writeFile(dir, "kerio.ini",
+                        "[setup]\nCheckWereNo=1\nBlockSyte=http://intranet;\nBlockSyteLines=2\nBlockSyte2=http://"
+                        "example.com;\n");
         const Run excluded = runCli(dir, QStringList{"report", "web", "--sections", "3"} + period);
         QCOMPARE(excluded.exitCode, 0);
         QVERIFY2(!excluded.out.contains("intranet") && !excluded.out.contains("example.com"), qPrintable(excluded.out));
@@ -281,9 +304,11 @@ private slots:
         const Run refused = runCli(dir, QStringList{"report", "web", "--sections", "0"} + period);
         QCOMPARE(refused.exitCode, 1);
         QCOMPARE(refused.out, QString());
-        QCOMPARE(refused.err, QStringLiteral("zarvum-cli: Цена входящего трафика «1 ,5 » в файле настроек «%1» (ключ CenaInMb) — не число. "
-                                             "Укажите цену в рублях, например 1,50.\n")
-                                  .arg(QDir::toNativeSeparators(dir.filePath("kerio.ini"))));
+        QCOMPARE(refused.err,
+                 QStringLiteral(
+                     "zarvum-cli: Цена входящего трафика «1 ,5 » в файле настроек «%1» (ключ CenaInMb) — не число. "
+                     "Укажите цену в рублях, например 1,50.\n")
+                     .arg(QDir::toNativeSeparators(dir.filePath("kerio.ini"))));
     }
 };
 

@@ -53,7 +53,8 @@ private slots:
         QFETCH(QString, page);
         const QString help = helpOf(qEnvironmentVariable("ZARVUM_BINARY_DIR") + "/src/" + program);
         QVERIFY2(help.contains("--help"), qPrintable(help));
-        QString man = QString::fromUtf8(test::readFile(qEnvironmentVariable("ZARVUM_SOURCE_DIR") + "/packaging/" + page));
+        QString man = QString::fromUtf8(
+            test::readFile(qEnvironmentVariable("ZARVUM_SOURCE_DIR") + "/packaging/" + page));
         QVERIFY(!man.isEmpty());
         // Roff spells a hyphen of an option "\-".
         man.replace(QStringLiteral("\\-"), QStringLiteral("-"));

@@ -14,12 +14,18 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("plain") << "petrov" << "petrov";
-        QTest::newRow("tag") << "<b>x</b>" << "&lt;b&gt;x&lt;/b&gt;";
-        QTest::newRow("entity stays text") << "&amp;" << "&amp;amp;";
-        QTest::newRow("quotes") << "o'hara \"q\"" << "o&#39;hara &quot;q&quot;";
-        QTest::newRow("cyrillic and control") << "Иван\x01ов" << "Иван\x01ов";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("plain") << "petrov"
+                               << "petrov";
+        QTest::newRow("tag") << "<b>x</b>"
+                             << "&lt;b&gt;x&lt;/b&gt;";
+        QTest::newRow("entity stays text") << "&amp;"
+                                           << "&amp;amp;";
+        QTest::newRow("quotes") << "o'hara \"q\""
+                                << "o&#39;hara &quot;q&quot;";
+        QTest::newRow("cyrillic and control") << "Иван\x01ов"
+                                              << "Иван\x01ов";
     }
     void escapesEveryMarkupCharacter()
     {

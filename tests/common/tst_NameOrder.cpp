@@ -11,13 +11,14 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("case ignored") << QStringList{"zoe", "Bob", "anna", "Carl"} << QStringList{"anna", "Bob", "Carl", "zoe"};
+        QTest::newRow("case ignored") << QStringList{"zoe", "Bob", "anna", "Carl"}
+                                      << QStringList{"anna", "Bob", "Carl", "zoe"};
         QTest::newRow("Russian alphabet, case ignored")
             << QStringList{"яков", "Борис", "ёлкин", "Евгений", "жанна", "Анна"}
             << QStringList{"Анна", "Борис", "Евгений", "ёлкин", "жанна", "яков"};
         // Russian collation puts the Cyrillic alphabet before the Latin one.
-        QTest::newRow("Cyrillic and Latin") << QStringList{"zoe", "Яков", "anna", "борис", "Bob"}
-                                            << QStringList{"борис", "Яков", "anna", "Bob", "zoe"};
+        QTest::newRow("Cyrillic and Latin")
+            << QStringList{"zoe", "Яков", "anna", "борис", "Bob"} << QStringList{"борис", "Яков", "anna", "Bob", "zoe"};
         // Names equal but for case stay side by side in a fixed order, and a
         // name listed twice stays twice: the list is sorted, not merged.
         QTest::newRow("equal but for case") << QStringList{"ivan", "Petr", "IVAN", "Ivan", "petr"}

@@ -41,7 +41,8 @@ inline LogSpan logSpan(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return span;
     span.bytes = file.size();
-    static const QRegularExpression stamp(QStringLiteral("[\\[](\\d\\d/[A-Z][a-z][a-z]/\\d{4})([: ]\\d\\d:\\d\\d:\\d\\d)"));
+    static const QRegularExpression stamp(
+        QStringLiteral("[\\[](\\d\\d/[A-Z][a-z][a-z]/\\d{4})([: ]\\d\\d:\\d\\d:\\d\\d)"));
     while (!file.atEnd()) {
         const QString line = QString::fromLatin1(file.readLine());
         const QRegularExpressionMatch m = stamp.match(line);

@@ -54,9 +54,9 @@ struct EngineFixture {
     bool available() const { return db != nullptr; }
 };
 
-#define ZARVUM_OPEN_ENGINE(fixture, engine) \
-    EngineFixture fixture(engine);          \
-    if (!fixture.available())               \
+#define ZARVUM_OPEN_ENGINE(fixture, engine)                                                                            \
+    EngineFixture fixture(engine);                                                                                     \
+    if (!fixture.available())                                                                                          \
         QSKIP(ServerDatabase::skipReason());
 
 void addEngineColumn()
@@ -85,10 +85,13 @@ qint64 count(Database& db, const QString& table)
 // UTF-8, a backslash, a letter case that only the site list ignores, sizes
 // past 32 bits.
 const QByteArray kTrickyHttp =
-    "10.0.0.1 - \xe8\xe2\xe0\xed\xee\xe2 [01/Oct/2026:08:00:00 +0400] \"GET http://ADS.example/banner HTTP/1.1\" 200 5000000000 +0\n"
-    "10.0.0.2 - \xd0\xbf\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2 [01/Oct/2026:09:00:00 +0400] \"GET http://b.example/a\\\\b?x=%25_ HTTP/1.1\" 200 1048576 +0\n"
+    "10.0.0.1 - \xe8\xe2\xe0\xed\xee\xe2 [01/Oct/2026:08:00:00 +0400] \"GET http://ADS.example/banner HTTP/1.1\" 200 "
+    "5000000000 +0\n"
+    "10.0.0.2 - \xd0\xbf\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2 [01/Oct/2026:09:00:00 +0400] \"GET "
+    "http://b.example/a\\\\b?x=%25_ HTTP/1.1\" 200 1048576 +0\n"
     "10.0.0.2 - Bob [02/Oct/2026:10:00:00 +0400] \"GET http://ads.example/x HTTP/1.1\" 200 2048 +0\n"
-    "10.0.0.3 - bob [03/Nov/2026:11:00:00 +0400] \"GET http://\xd1\x8f\xd0\xbd\xd0\xb4\xd0\xb5\xd0\xba\xd1\x81.\xd1\x80\xd1\x84/ HTTP/1.1\" 200 777 +0\n";
+    "10.0.0.3 - bob [03/Nov/2026:11:00:00 +0400] \"GET "
+    "http://\xd1\x8f\xd0\xbd\xd0\xb4\xd0\xb5\xd0\xba\xd1\x81.\xd1\x80\xd1\x84/ HTTP/1.1\" 200 777 +0\n";
 
 // Where two texts first part, with a little of each around it.
 QString firstDifference(const QString& a, const QString& b)
@@ -97,7 +100,11 @@ QString firstDifference(const QString& a, const QString& b)
     while (i < a.size() && i < b.size() && a[i] == b[i])
         ++i;
     const qsizetype from = std::max<qsizetype>(0, i - 60);
-    return QStringLiteral("at %1 of %2/%3:\n  sqlite:     %4\n  postgresql: %5").arg(i).arg(a.size()).arg(b.size()).arg(a.mid(from, 120), b.mid(from, 120));
+    return QStringLiteral("at %1 of %2/%3:\n  sqlite:     %4\n  postgresql: %5")
+        .arg(i)
+        .arg(a.size())
+        .arg(b.size())
+        .arg(a.mid(from, 120), b.mid(from, 120));
 }
 
 // An HTTP line of `user` at 12:00:<second> on 18 April 2006; the user tells
@@ -140,10 +147,11 @@ QByteArray steadyLog(int count)
     QByteArray out;
     const QDateTime start(QDate(2026, 10, 1), QTime(8, 0));
     for (int i = 0; i < count; ++i) {
-        const QByteArray stamp = QLocale::c().toString(start.addSecs(i / 3), QStringLiteral("dd/MMM/yyyy:HH:mm:ss")).toLatin1();
+        const QByteArray stamp =
+            QLocale::c().toString(start.addSecs(i / 3), QStringLiteral("dd/MMM/yyyy:HH:mm:ss")).toLatin1();
         out += "10.0.0." + QByteArray::number(i % 7) + " - user" + QByteArray::number(i % 11) + " [" + stamp +
-               " +0400] \"GET http://site" + QByteArray::number(i % 13) + ".example/" + QByteArray::number(i) + " HTTP/1.1\" 200 " +
-               QByteArray::number(1000 + i) + " +0\n";
+               " +0400] \"GET http://site" + QByteArray::number(i % 13) + ".example/" + QByteArray::number(i) +
+               " HTTP/1.1\" 200 " + QByteArray::number(1000 + i) + " +0\n";
     }
     return out;
 }
@@ -224,10 +232,14 @@ private slots:
         ZARVUM_OPEN_ENGINE(f, engine);
         Database& db = *f.db;
         // Mixed-case names in the statements find the same columns on both.
-        db.execute("INSERT INTO mail (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)", {2, "18.04.2006", 1, "a'b", "c", qint64(3) << 30});
-        db.execute("INSERT INTO mail (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)", {2, "1.4.2006", 2, "a'b", "c", qint64(3) << 30});
-        db.execute("INSERT INTO MAIL (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)", {2, "xx.04.2006", 3, "a'b", "c", qint64(3) << 30});
-        RowSet rows = db.select("SELECT Day(Datka) AS d, month(DATKA) AS m, YEAR(Datka) AS y, Kolvo FROM mail ORDER BY UDatka");
+        db.execute("INSERT INTO mail (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)",
+                   {2, "18.04.2006", 1, "a'b", "c", qint64(3) << 30});
+        db.execute("INSERT INTO mail (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)",
+                   {2, "1.4.2006", 2, "a'b", "c", qint64(3) << 30});
+        db.execute("INSERT INTO MAIL (tip, Datka, UDatka, FromMail, ToMail, SizeMail) VALUES (?,?,?,?,?,?)",
+                   {2, "xx.04.2006", 3, "a'b", "c", qint64(3) << 30});
+        RowSet rows = db.select(
+            "SELECT Day(Datka) AS d, month(DATKA) AS m, YEAR(Datka) AS y, Kolvo FROM mail ORDER BY UDatka");
         QVERIFY(rows.next());
         QCOMPARE(rows.number("D"), 18);
         QCOMPARE(rows.number("m"), 4);
@@ -264,11 +276,21 @@ private slots:
         QFETCH(QString, engine);
         ZARVUM_OPEN_ENGINE(f, engine);
         Database& db = *f.db;
-        const QList<QByteArray> texts = {"plain", "tab\there", "new\nline", "cr\rlf\r\n", "back\\slash\\", "\\N", "\\.", "",
-                                         "\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2", "quote'\"", "semi;colon,comma|pipe"};
+        const QList<QByteArray> texts = {"plain",
+                                         "tab\there",
+                                         "new\nline",
+                                         "cr\rlf\r\n",
+                                         "back\\slash\\",
+                                         "\\N",
+                                         "\\.",
+                                         "",
+                                         "\xd0\x9f\xd0\xb5\xd1\x82\xd1\x80\xd0\xbe\xd0\xb2",
+                                         "quote'\"",
+                                         "semi;colon,comma|pipe"};
         db.beginTransaction();
         {
-            BulkInsert insert(db, "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES (?,?,?,?,?,?,?,?)");
+            BulkInsert insert(db, "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES "
+                                  "(?,?,?,?,?,?,?,?)");
             for (int i = 0; i < texts.size(); ++i) {
                 insert.bindText(1, "01/Oct/2026:08:00:00");
                 insert.bindText(2, "01.10.2026");
@@ -317,7 +339,8 @@ private slots:
         Database& db = *f.db;
         db.beginTransaction();
         {
-            BulkInsert insert(db, "INSERT INTO mail (tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp) VALUES (?,?,?,?,?,?,?,?)");
+            BulkInsert insert(db, "INSERT INTO mail (tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp) "
+                                  "VALUES (?,?,?,?,?,?,?,?)");
             for (int i = 1; i <= 8; ++i)
                 insert.bindText(i, "x");
             insert.bindInt64(1, 1);
@@ -416,7 +439,10 @@ private slots:
             rows.next();
             const QString expected = QString(c).toCaseFolded();
             if (rows.text("f") != expected)
-                differ << QStringLiteral("U+%1 %2 → %3 (Qt %4)").arg(c.unicode(), 4, 16, QLatin1Char('0')).arg(c).arg(rows.text("f"), expected);
+                differ << QStringLiteral("U+%1 %2 → %3 (Qt %4)")
+                              .arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                              .arg(c)
+                              .arg(rows.text("f"), expected);
         }
         QVERIFY2(differ.isEmpty(), qPrintable(differ.join('\n')));
     }
@@ -441,7 +467,8 @@ private slots:
         QVERIFY(first.stored > 0 && second.stored > 0);
         QCOMPARE(count(*f.db, "http"), first.stored + second.stored);
         {
-            RowSet doubles = f.db->select("SELECT datatimes, Url, count(*) AS n FROM http GROUP BY datatimes, Url, Users HAVING count(*) > 1");
+            RowSet doubles = f.db->select(
+                "SELECT datatimes, Url, count(*) AS n FROM http GROUP BY datatimes, Url, Users HAVING count(*) > 1");
             QVERIFY(!doubles.next());
         }
         // «Очистить» empties the table and the next import takes the whole file.
@@ -465,10 +492,11 @@ private slots:
     {
         QFETCH(QString, engine);
         ZARVUM_OPEN_ENGINE(f, engine);
-        const QString path = writeFile(f.dir, "nul.log",
-                                       QByteArray("10.0.0.1 - bob [01/Oct/2026:08:00:00 +0400] \"GET http://a.ru/x") + '\0' +
-                                           "y HTTP/1.1\" 200 5000 +0\n"
-                                           "10.0.0.1 - bob [01/Oct/2026:08:00:01 +0400] \"GET http://a.ru/z HTTP/1.1\" 200 5000 +0\n");
+        const QString path =
+            writeFile(f.dir, "nul.log",
+                      QByteArray("10.0.0.1 - bob [01/Oct/2026:08:00:00 +0400] \"GET http://a.ru/x") + '\0' +
+                          "y HTTP/1.1\" 200 5000 +0\n"
+                          "10.0.0.1 - bob [01/Oct/2026:08:00:01 +0400] \"GET http://a.ru/z HTTP/1.1\" 200 5000 +0\n");
         const ImportSummary summary = importLog(*f.db, f.iniPath, LogKind::Web, path);
         QCOMPARE(summary.stored, 1);
         QCOMPARE(summary.skipped, 1);
@@ -517,7 +545,8 @@ private slots:
             QVERIFY(link);
             const QString page = buildDetailBody(*m_sqlite->db, r, *link);
             const QString serverPage = buildDetailBody(*m_server->db, r, *link);
-            QVERIFY2(page == serverPage, qPrintable(link->code + link->value + ": " + firstDifference(page, serverPage)));
+            QVERIFY2(page == serverPage,
+                     qPrintable(link->code + link->value + ": " + firstDifference(page, serverPage)));
             QVERIFY(page.contains(QLatin1String("<td")));
             ++pages;
         }
@@ -542,13 +571,17 @@ private slots:
         for (const QString& db : {dir.filePath("zedezi.mdb"), server.uri()}) {
             const QString out = dir.filePath("web.html");
             QCOMPARE(cli(db, {"import", "http", samplePath("http.log"), "--no-resume"}).first, 0);
-            QCOMPARE(cli(db, {"report", "web", "--from", "01.10.2026", "--to", "30.11.2026", "--sections", "0,1,2,3", "--out", out}).first, 0);
+            QCOMPARE(cli(db, {"report", "web", "--from", "01.10.2026", "--to", "30.11.2026", "--sections", "0,1,2,3",
+                              "--out", out})
+                         .first,
+                     0);
             pages << readFile(out);
         }
         QVERIFY(pages[0].contains("ivanov"));
         QCOMPARE(pages[1], pages[0]);
 
-        const auto [code, message] = cli("postgresql://nobody@127.0.0.1:1/none", {"import", "http", samplePath("http.log")});
+        const auto [code, message] = cli("postgresql://nobody@127.0.0.1:1/none",
+                                         {"import", "http", samplePath("http.log")});
         QCOMPARE(code, 1);
         QVERIFY2(message.contains("127.0.0.1") && message.contains("недоступен"), qPrintable(message));
     }
@@ -562,12 +595,15 @@ private slots:
         const QString host = qEnvironmentVariable("PGHOST");
         const QString port = qEnvironmentVariable("PGPORT", "5432");
         const QString base = QStringLiteral("postgresql://%1@%2:%3/").arg(user, host, port);
-        QTest::newRow("not reachable") << QStringLiteral("postgresql://%1@127.0.0.1:1/x").arg(user) << QString() << "сервер 127.0.0.1 недоступен";
+        QTest::newRow("not reachable") << QStringLiteral("postgresql://%1@127.0.0.1:1/x").arg(user) << QString()
+                                       << "сервер 127.0.0.1 недоступен";
         QTest::newRow("no such database") << base + "nosuchbase" << QString() << "нет базы данных «nosuchbase»";
         QTest::newRow("wrong password") << base + qEnvironmentVariable("PGDATABASE") << "wrong-password"
                                         << "не принял имя пользователя или пароль";
-        QTest::newRow("password in the uri") << QStringLiteral("postgresql://%1:secret@%2:%3/x").arg(user, host, port) << QString() << "пароль в адресе не принимается";
-        QTest::newRow("no database named") << QStringLiteral("postgresql://%1:secret@%2:%3").arg(user, host, port) << QString() << "адрес сервера записан неверно";
+        QTest::newRow("password in the uri") << QStringLiteral("postgresql://%1:secret@%2:%3/x").arg(user, host, port)
+                                             << QString() << "пароль в адресе не принимается";
+        QTest::newRow("no database named") << QStringLiteral("postgresql://%1:secret@%2:%3").arg(user, host, port)
+                                           << QString() << "адрес сервера записан неверно";
         QTest::newRow("option smuggling") << base + "x?sslmode=disable%20host%3Devil" << QString() << "записан неверно";
     }
 
@@ -627,7 +663,9 @@ private slots:
             QFAIL("the import did not notice");
         } catch (const Error& e) {
             QVERIFY(terminated);
-            QVERIFY2(e.message().contains("соединение с сервером потеряно") && e.message().contains(f.db->displayName()), qPrintable(e.message()));
+            QVERIFY2(e.message().contains("соединение с сервером потеряно") &&
+                         e.message().contains(f.db->displayName()),
+                     qPrintable(e.message()));
         }
         QCOMPARE(ReadIniString(f.iniPath, "setup", "EndHttpOffset"), QString());
         QCOMPARE(count(*f.db, "http"), 0);
@@ -647,7 +685,8 @@ private slots:
         QTest::newRow("all users") << all << false << QDate(2007, 3, 31);
         QTest::newRow("all users, sites excluded") << all << true << QDate(2007, 3, 31);
         QTest::newRow("some users") << QStringList{"bob", "борис", "nobody", "zed"} << false << QDate(2007, 3, 31);
-        QTest::newRow("some users, sites excluded") << QStringList{"bob", "Борис", "carol"} << true << QDate(2007, 3, 31);
+        QTest::newRow("some users, sites excluded")
+            << QStringList{"bob", "Борис", "carol"} << true << QDate(2007, 3, 31);
         QTest::newRow("no user") << QStringList{} << false << QDate(2007, 3, 31);
         QTest::newRow("one day") << all << true << QDate(2007, 1, 5);
     }
@@ -776,8 +815,10 @@ private slots:
         QTest::addColumn<bool>("appended"); // the database holds the first part of the file already
         for (const char* engine : {"sqlite", "postgresql"}) {
             for (const char* method : {"offset", "time"}) {
-                QTest::addRow("%s, %s, whole file", engine, method) << QString::fromLatin1(engine) << QString::fromLatin1(method) << false;
-                QTest::addRow("%s, %s, appended file", engine, method) << QString::fromLatin1(engine) << QString::fromLatin1(method) << true;
+                QTest::addRow("%s, %s, whole file", engine, method)
+                    << QString::fromLatin1(engine) << QString::fromLatin1(method) << false;
+                QTest::addRow("%s, %s, appended file", engine, method)
+                    << QString::fromLatin1(engine) << QString::fromLatin1(method) << true;
             }
         }
     }
@@ -814,7 +855,8 @@ private slots:
         for (int i = 0; i < 2; ++i) {
             auto process = std::make_shared<QProcess>();
             process->setProgram(qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli"));
-            process->setArguments({"--db", f.location, "--ini", f.iniPath, "import", "http", path, "--resume", "--method", method});
+            process->setArguments(
+                {"--db", f.location, "--ini", f.iniPath, "import", "http", path, "--resume", "--method", method});
             imports << process;
         }
         for (const auto& process : imports)
@@ -824,7 +866,8 @@ private slots:
         QList<qint64> stored;
         QString lastTime;
         // Counts are grouped by no-break spaces («1\u00A0000»).
-        static const QRegularExpression summary(QStringLiteral("Загружено строк: ([\\d\\x{00A0}]+); пропущено: 0; последняя запись: (\\S+)"));
+        static const QRegularExpression summary(
+            QStringLiteral("Загружено строк: ([\\d\\x{00A0}]+); пропущено: 0; последняя запись: (\\S+)"));
         for (const auto& process : imports) {
             QVERIFY(process->waitForFinished(120000));
             const QString out = QString::fromUtf8(process->readAllStandardOutput());

@@ -61,7 +61,10 @@ class TstCliMatchesWindow : public QObject {
     QDate m_end;
 
     template <class T>
-    T* find(const char* name) { return control<T>(m_window.get(), name); }
+    T* find(const char* name)
+    {
+        return control<T>(m_window.get(), name);
+    }
     QString date(QDate d) const { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
     CliRun cli(const QStringList& arguments)
@@ -134,7 +137,8 @@ private slots:
         find<QDateEdit>("EndDate")->setDate(m_end);
         find<PriceEdit>("CenaInMb")->setPriceText(QStringLiteral(" 1,50"));
         find<PriceEdit>("CenaOutMb")->setPriceText(QStringLiteral(" 0,75"));
-        RowSet top = m_window->database().select(QStringLiteral("SELECT Syte, count(*) AS n FROM http GROUP BY Syte ORDER BY n DESC, Syte LIMIT 1"));
+        RowSet top = m_window->database().select(
+            QStringLiteral("SELECT Syte, count(*) AS n FROM http GROUP BY Syte ORDER BY n DESC, Syte LIMIT 1"));
         QVERIFY(top.next());
         const QString excluded = top.text(QStringLiteral("Syte")).section(QStringLiteral("//"), 1);
         QVERIFY(!excluded.isEmpty());
@@ -197,11 +201,13 @@ private slots:
             else
                 users << list->item(i)->text();
         }
-        const auto restoreSections = qScopeGuard([this] { QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton); });
+        const auto restoreSections = qScopeGuard(
+            [this] { QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton); });
         if (!sections.isEmpty()) {
             auto* detail = find<QListWidget>("CheckDetal");
             for (int i = 0; i < detail->count(); ++i)
-                detail->item(i)->setCheckState(sections.split(',').contains(QString::number(i)) ? Qt::Checked : Qt::Unchecked);
+                detail->item(i)->setCheckState(sections.split(',').contains(QString::number(i)) ? Qt::Checked
+                                                                                                : Qt::Unchecked);
         }
 
         QTest::mouseClick(find<QPushButton>("CreateResult"), Qt::LeftButton);

@@ -38,8 +38,10 @@ const QString kLongPath = QStringLiteral("/") + QString(300, QLatin1Char('x'));
 QByteArray httpLog()
 {
     QByteArray log;
-    const auto line = [&](const QByteArray& ip, const QByteArray& user, const QByteArray& day, const QByteArray& url, int size) {
-        log += ip + " - " + user + " [" + day + "/Mar/2007:10:00:00 +0300] \"GET " + url + " HTTP/1.1\" 200 " + QByteArray::number(size) + " 0\r\n";
+    const auto line = [&](const QByteArray& ip, const QByteArray& user, const QByteArray& day, const QByteArray& url,
+                          int size) {
+        log += ip + " - " + user + " [" + day + "/Mar/2007:10:00:00 +0300] \"GET " + url + " HTTP/1.1\" 200 " +
+               QByteArray::number(size) + " 0\r\n";
     };
     line("10.0.0.1", "ivanov", "01", "http://a.com/index.html", 1048576);
     line("10.0.0.1", QString::fromUtf8("Иванов").toUtf8(), "02", QByteArray("http://Пример.рф/"), 524288);
@@ -52,10 +54,14 @@ QByteArray httpLog()
 
 QByteArray mailLog()
 {
-    return "[01/Mar/2007 08:06:54] SMTP: from: <ivanov@firm.ru>, to: <contact0@mail7.su>, size: 568585, client-host: 10.0.0.1\n"
-           "[02/Mar/2007 08:58:00] POP3: from: <contact79@travel9.info>, to: <ivanov@firm.ru>, size: 11563, client-host: mail.firm.ru\n"
-           "[03/Mar/2007 09:33:06] POP3: from: <o'hara@x.ru>, to: <\xcf\xe5\xf2\xf0\xee\xe2@firm.ru>, size: 797, client-host: mail.firm.ru\n"
-           "[04/Mar/2007 10:00:00] SMTP: from: <\xcf\xe5\xf2\xf0\xee\xe2@firm.ru>, to: <a/../b@y.ru>, size: 2097152, client-host: 10.0.0.2\n";
+    return "[01/Mar/2007 08:06:54] SMTP: from: <ivanov@firm.ru>, to: <contact0@mail7.su>, size: 568585, client-host: "
+           "10.0.0.1\n"
+           "[02/Mar/2007 08:58:00] POP3: from: <contact79@travel9.info>, to: <ivanov@firm.ru>, size: 11563, "
+           "client-host: mail.firm.ru\n"
+           "[03/Mar/2007 09:33:06] POP3: from: <o'hara@x.ru>, to: <\xcf\xe5\xf2\xf0\xee\xe2@firm.ru>, size: 797, "
+           "client-host: mail.firm.ru\n"
+           "[04/Mar/2007 10:00:00] SMTP: from: <\xcf\xe5\xf2\xf0\xee\xe2@firm.ru>, to: <a/../b@y.ru>, size: 2097152, "
+           "client-host: 10.0.0.2\n";
 }
 
 using Run = test::ProgramRun;
@@ -68,8 +74,9 @@ Run run(const QString& program, const QStringList& args, int timeoutMs = 120000)
 // The document as Chromium parsed it (charset applied, markup repaired).
 QString dumpDom(const QString& chromium, const QString& file, const QString& profile)
 {
-    const Run r = run(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + profile,
-                                 "--allow-file-access-from-files", "--dump-dom", QUrl::fromLocalFile(file).toString()});
+    const Run r = run(chromium,
+                      {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--user-data-dir=" + profile,
+                       "--allow-file-access-from-files", "--dump-dom", QUrl::fromLocalFile(file).toString()});
     return r.exitCode == 0 ? r.out : QString();
 }
 
@@ -86,7 +93,9 @@ QStringList hrefsOf(const QString& dom)
 QString visibleText(const QString& dom)
 {
     QString body = dom.mid(dom.indexOf(QLatin1String("<body")));
-    body.remove(QRegularExpression(QStringLiteral("<style.*</style>"), QRegularExpression::DotMatchesEverythingOption | QRegularExpression::InvertedGreedinessOption));
+    body.remove(
+        QRegularExpression(QStringLiteral("<style.*</style>"), QRegularExpression::DotMatchesEverythingOption |
+                                                                   QRegularExpression::InvertedGreedinessOption));
     body.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     body.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"));
     body.replace(QLatin1String("&nbsp;"), QLatin1String(" ")).replace(QLatin1String("&amp;"), QLatin1String("&"));
@@ -123,7 +132,13 @@ private slots:
         const QString logPath = test::writeFile(dir, "in.log", log);
         const QStringList common = {"--db", dir.filePath("zedezi.mdb"), "--ini", dir.filePath("kerio.ini")};
         // Charts on for web, off for mail: both kinds of summary page.
-        const QStringList period = {"--from", "01.03.2007", "--to", "31.03.2007", "--sections", "0,1,2,3", kind == "web" ? "--charts" : "--no-charts"};
+        const QStringList period = {"--from",
+                                    "01.03.2007",
+                                    "--to",
+                                    "31.03.2007",
+                                    "--sections",
+                                    "0,1,2,3",
+                                    kind == "web" ? "--charts" : "--no-charts"};
         Run r = run(cliPath(), QStringList{"import", importKind, logPath, "--no-resume"} + common);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         const QString folder = dir.filePath("published");
@@ -160,7 +175,8 @@ private slots:
             static const QRegularExpression image(QStringLiteral("<img src=\"([^\"]*)\""));
             for (const QRegularExpressionMatch& m : image.globalMatch(exported)) {
                 const QString svg = QString::fromUtf8(test::readFile(QDir(folder).filePath(m.captured(1))));
-                QVERIFY2(svg.startsWith(QLatin1String("<svg ")) && svg.contains(QLatin1String("<title>")), qPrintable(file + ": image " + m.captured(1)));
+                QVERIFY2(svg.startsWith(QLatin1String("<svg ")) && svg.contains(QLatin1String("<title>")),
+                         qPrintable(file + ": image " + m.captured(1)));
                 ++images;
             }
             const QStringList links = hrefsOf(exported);
@@ -168,7 +184,8 @@ private slots:
             QCOMPARE(links.size(), windowLinks.size());
             for (qsizetype i = 0; i < links.size(); ++i) {
                 const QString& link = links[i];
-                QVERIFY2(!link.contains(QLatin1Char('/')) && !link.contains(QLatin1Char(':')), qPrintable(file + ": " + link));
+                QVERIFY2(!link.contains(QLatin1Char('/')) && !link.contains(QLatin1Char(':')),
+                         qPrintable(file + ": " + link));
                 QVERIFY2(QFileInfo::exists(QDir(folder).filePath(link)), qPrintable(file + ": broken link " + link));
                 const std::optional<Link> target = parseHref(windowLinks[i]);
                 QVERIFY(target);
@@ -183,7 +200,8 @@ private slots:
         const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
         QCOMPARE(compared, pages.size());
         QVERIFY2(allText.contains(expectedText), qPrintable(expectedText));
-        for (const QString& broken : {QStringLiteral("Ð"), QStringLiteral("Ñ"), QStringLiteral("Ã"), QStringLiteral("\uFFFD"), QStringLiteral("Рџ")})
+        for (const QString& broken : {QStringLiteral("Ð"), QStringLiteral("Ñ"), QStringLiteral("Ã"),
+                                      QStringLiteral("\uFFFD"), QStringLiteral("Рџ")})
             QVERIFY2(!allText.contains(broken), qPrintable(broken));
         if (kind == QLatin1String("web")) {
             QVERIFY(compared >= 12);

@@ -27,17 +27,20 @@ QByteArray logOf(bool mail, int n)
     QByteArray out;
     out.reserve(n * 110);
     const QDateTime start(QDate(2026, 10, 1), QTime(0, 0));
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int i = 0; i < n; ++i) {
         const QDateTime t = start.addSecs(i / 3);
-        const QByteArray date = QByteArray::number(t.date().day()).rightJustified(2, '0') + '/' + kMonths[t.date().month() - 1] + '/' +
-                                QByteArray::number(t.date().year());
+        const QByteArray date = QByteArray::number(t.date().day()).rightJustified(2, '0') + '/' +
+                                kMonths[t.date().month() - 1] + '/' + QByteArray::number(t.date().year());
         const QByteArray time = t.time().toString("hh:mm:ss").toLatin1();
         const QByteArray who = "u" + QByteArray::number(i);
         if (mail)
-            out += "[" + date + " " + time + "] SMTP: from: <" + who + ">, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\r\n";
+            out += "[" + date + " " + time + "] SMTP: from: <" + who +
+                   ">, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\r\n";
         else
-            out += "10.0.0.1 - " + who + " [" + date + ":" + time + " +0300] \"GET http://intranet/" + who + " HTTP/1.1\" 200 100 0\r\n";
+            out += "10.0.0.1 - " + who + " [" + date + ":" + time + " +0300] \"GET http://intranet/" + who +
+                   " HTTP/1.1\" 200 100 0\r\n";
     }
     return out;
 }
@@ -48,7 +51,8 @@ struct Outcome {
 };
 
 // Runs one import; kills it after killAfterMs unless it is negative.
-Outcome runImport(const QTemporaryDir& dir, bool mail, const QString& method, int killAfterMs, bool killAfterCommit = false)
+Outcome runImport(const QTemporaryDir& dir, bool mail, const QString& method, int killAfterMs,
+                  bool killAfterCommit = false)
 {
     QProcess p;
     p.setWorkingDirectory(dir.path());
@@ -56,8 +60,8 @@ Outcome runImport(const QTemporaryDir& dir, bool mail, const QString& method, in
     if (killAfterCommit)
         env.insert("ZARVUM_TEST_KILL_AFTER_COMMIT", "1");
     p.setProcessEnvironment(env);
-    p.start(cliPath(), {"import", mail ? "mail" : "http", dir.filePath("server.log"), "--resume", "--method", method, "--db",
-                        dir.filePath("zedezi.mdb"), "--ini", dir.filePath("kerio.ini")});
+    p.start(cliPath(), {"import", mail ? "mail" : "http", dir.filePath("server.log"), "--resume", "--method", method,
+                        "--db", dir.filePath("zedezi.mdb"), "--ini", dir.filePath("kerio.ini")});
     if (!p.waitForStarted())
         qFatal("zarvum-cli did not start");
     if (killAfterMs >= 0 && !p.waitForFinished(killAfterMs))

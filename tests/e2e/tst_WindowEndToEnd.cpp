@@ -68,7 +68,10 @@ class TstWindowEndToEnd : public QObject {
     QString m_sitePage;
 
     template <class T>
-    T* find(const char* name) { return control<T>(m_window.get(), name); }
+    T* find(const char* name)
+    {
+        return control<T>(m_window.get(), name);
+    }
     QTextBrowser* view() { return find<QTextBrowser>("WebBrowser"); }
     QString ini(const QString& section, const QString& key) const { return ReadIniString(m_iniPath, section, key); }
     QString date(QDate d) const { return QLocale().toString(d, QStringLiteral("dd.MM.yyyy")); }
@@ -216,7 +219,9 @@ private slots:
         QCOMPARE(m_dialogs.errors, QStringList());
         QCOMPARE(m_dialogs.questions, QStringList{kResumeQuestion});
         QCOMPARE(m_dialogs.infos.size(), 1);
-        const QRegularExpressionMatch stored = QRegularExpression(QStringLiteral("^Загружено строк: ([\\d\\x{00A0}]+), пропущено: [\\d\\x{00A0}]+")).match(m_dialogs.infos.first());
+        const QRegularExpressionMatch stored =
+            QRegularExpression(QStringLiteral("^Загружено строк: ([\\d\\x{00A0}]+), пропущено: [\\d\\x{00A0}]+"))
+                .match(m_dialogs.infos.first());
         QVERIFY2(stored.hasMatch(), qPrintable(m_dialogs.infos.first()));
         // The count is grouped by no-break spaces.
         const QString storedCount = stored.captured(1).remove(QChar(0x00A0));
@@ -245,7 +250,8 @@ private slots:
         QTest::mouseClick(load, Qt::LeftButton);
         QCOMPARE(m_dialogs.errors, QStringList());
         QCOMPARE(m_dialogs.infos.size(), 1);
-        QVERIFY2(m_dialogs.infos.first().startsWith(QStringLiteral("Загружено строк: 0,")), qPrintable(m_dialogs.infos.first()));
+        QVERIFY2(m_dialogs.infos.first().startsWith(QStringLiteral("Загружено строк: 0,")),
+                 qPrintable(m_dialogs.infos.first()));
         QCOMPARE(column(m_window->database(), count), QStringList{storedCount});
         QCOMPARE(find<QLabel>(qPrintable(label))->text(), kLastRecord + span.lastStamp);
     }
@@ -255,7 +261,8 @@ private slots:
         find<QDateEdit>("StartDate")->setDate(m_start);
         find<QDateEdit>("EndDate")->setDate(m_end);
         auto* users = find<QListWidget>("CheckUsers");
-        const QStringList everyone = column(m_window->database(), QStringLiteral("SELECT DISTINCT Users AS v FROM http"));
+        const QStringList everyone = column(m_window->database(),
+                                            QStringLiteral("SELECT DISTINCT Users AS v FROM http"));
         QVERIFY(!everyone.isEmpty());
         // The list is in the order people sort names.
         QStringList listed = everyone;
@@ -283,9 +290,12 @@ private slots:
         QCOMPARE(m_dialogs.errors, QStringList());
         checkHistory(1, 1, false, false);
         m_report = m_window->currentPage();
-        QVERIFY(m_report.contains(QStringLiteral("Отчеты за период с: ") + date(m_start) + QStringLiteral(" по: ") + date(m_end)));
-        for (const QString& section : {QStringLiteral(" Входящий web трафик по пользователям:"), QStringLiteral(" Входящий web трафик по IP адресам:"),
-                                       QStringLiteral(" Анализ по месяцам за период:"), QStringLiteral(" Лидеры посещаемости:")})
+        QVERIFY(m_report.contains(QStringLiteral("Отчеты за период с: ") + date(m_start) + QStringLiteral(" по: ") +
+                                  date(m_end)));
+        for (const QString& section :
+             {QStringLiteral(" Входящий web трафик по пользователям:"),
+              QStringLiteral(" Входящий web трафик по IP адресам:"), QStringLiteral(" Анализ по месяцам за период:"),
+              QStringLiteral(" Лидеры посещаемости:")})
             QVERIFY2(m_report.contains(section), qPrintable(section));
         // Every user of the period has a link to the sites they visited, in
         // the view as well as in the page text.
@@ -314,7 +324,8 @@ private slots:
         follow(user);
         checkHistory(2, 2, true, false);
         m_userPage = m_window->currentPage();
-        QVERIFY(m_userPage.contains(QStringLiteral("<B> Посещаемые сайты ") + htmlEscape(user.value) + QStringLiteral(" за период: ") + date(m_start) + "-" + date(m_end)));
+        QVERIFY(m_userPage.contains(QStringLiteral("<B> Посещаемые сайты ") + htmlEscape(user.value) +
+                                    QStringLiteral(" за период: ") + date(m_start) + "-" + date(m_end)));
         QCOMPARE(m_userPage, framePage(buildDetailBody(m_window->database(), m_window->currentRequest(), user)));
         QCOMPARE(m_window->history().page(1), m_report);
 
@@ -325,7 +336,8 @@ private slots:
         follow(site);
         checkHistory(3, 3, true, false);
         m_sitePage = m_window->currentPage();
-        QVERIFY(m_sitePage.contains(QStringLiteral("<B>Анализ сайта ") + htmlEscape(site.value) + QStringLiteral(" за период: ")));
+        QVERIFY(m_sitePage.contains(QStringLiteral("<B>Анализ сайта ") + htmlEscape(site.value) +
+                                    QStringLiteral(" за период: ")));
         QVERIFY(view()->toPlainText().contains(QStringLiteral("скачанные ссылки")));
         QCOMPARE(m_sitePage, framePage(buildDetailBody(m_window->database(), m_window->currentRequest(), site)));
         QCOMPARE(m_window->history().page(2), m_userPage);
@@ -364,15 +376,16 @@ private slots:
         QTest::mouseClick(find<QRadioButton>("RadioMail"), Qt::LeftButton);
         QVERIFY(find<QRadioButton>("RadioMail")->isChecked());
         auto* users = find<QListWidget>("CheckUsers");
-        QStringList mailboxes = column(m_window->database(), QStringLiteral("SELECT DISTINCT ToMail AS v FROM mail WHERE tip=1 UNION SELECT DISTINCT FromMail AS v FROM mail WHERE tip=2"));
+        QStringList mailboxes = column(m_window->database(),
+                                       QStringLiteral("SELECT DISTINCT ToMail AS v FROM mail WHERE tip=1 UNION SELECT "
+                                                      "DISTINCT FromMail AS v FROM mail WHERE tip=2"));
         QVERIFY(!mailboxes.isEmpty());
         sortNames(mailboxes);
         QCOMPARE(itemsOf(users), mailboxes);
         // A mailbox wider than the list is read whole from its tip.
         for (int i = 0; i < users->count(); ++i)
             QCOMPARE(users->item(i)->toolTip(), users->item(i)->text());
-        QCOMPARE(itemsOf(find<QListWidget>("CheckDetal")),
-                 kMailSections);
+        QCOMPARE(itemsOf(find<QListWidget>("CheckDetal")), kMailSections);
         QTest::mouseClick(find<QCheckBox>("CheckAllDetal"), Qt::LeftButton);
         for (const char* key : {"0", "1", "2", "3"}) {
             QCOMPARE(ini(QStringLiteral("CheckDetalMail"), key), QStringLiteral("1"));
@@ -391,11 +404,13 @@ private slots:
         const QList<Link> months = linksWithCode(view(), QStringLiteral("41"));
         QVERIFY(!months.isEmpty());
         const Link month = months.first();
-        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2}/\\d{4}$")).match(month.value).hasMatch(), qPrintable(month.value));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z][a-z]{2}/\\d{4}$")).match(month.value).hasMatch(),
+                 qPrintable(month.value));
         follow(month);
         checkHistory(2, 2, true, false);
         QVERIFY(m_window->currentPage().contains(QStringLiteral("Входящий почтовый трафик по дням:")));
-        QCOMPARE(m_window->currentPage(), framePage(buildDetailBody(m_window->database(), m_window->currentRequest(), month)));
+        QCOMPARE(m_window->currentPage(),
+                 framePage(buildDetailBody(m_window->database(), m_window->currentRequest(), month)));
         QCOMPARE(m_window->history().page(1), report);
     }
 

@@ -16,7 +16,8 @@ using namespace zarvum;
 
 namespace {
 
-void addWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QString& url, const QVariant& site, qint64 size)
+void addWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QString& url, const QVariant& site,
+            qint64 size)
 {
     test::insertWeb(db, day, ip, user, url, site, size);
 }
@@ -44,7 +45,8 @@ void fillHostile(Database& db)
     addWeb(db, QDate(2007, 4, 1), "10.0.0.1", "alice", "http://a.com/late", "http://a.com", 4000);
 }
 
-void addMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& ip, qint64 size)
+void addMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& ip,
+             qint64 size)
 {
     test::insertMail(db, tip, day, from, to, size, ip);
 }
@@ -153,8 +155,24 @@ private slots:
 
     void fileNamesNeverCollide()
     {
-        const QStringList values = {"a", "A", "a.", "a..", ".a", "a/b", "a\\b", "a b", "Иванов", "иванов", "ИВАНОВ", "",
-                                    QString(300, 'x'), QString(301, 'x'), QString(64, 'x'), QString(65, 'x'), "Mar/2007", "mar2007"};
+        const QStringList values = {"a",
+                                    "A",
+                                    "a.",
+                                    "a..",
+                                    ".a",
+                                    "a/b",
+                                    "a\\b",
+                                    "a b",
+                                    "Иванов",
+                                    "иванов",
+                                    "ИВАНОВ",
+                                    "",
+                                    QString(300, 'x'),
+                                    QString(301, 'x'),
+                                    QString(64, 'x'),
+                                    QString(65, 'x'),
+                                    "Mar/2007",
+                                    "mar2007"};
         QSet<QString> names;
         for (const QString& code : {QStringLiteral("5"), QStringLiteral("6")}) {
             for (const QString& v : values)
@@ -172,15 +190,26 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QStringList>("extra");
         for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
-            const auto row = [&](const char* name) -> QTestData& { return QTest::newRow(qPrintable(engine + QLatin1String(": ") + QLatin1String(name))) << engine; };
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(engine + QLatin1String(": ") + QLatin1String(name))) << engine;
+            };
             row("sites of users") << "5"
                                   << "Users" << QStringList{"nobody", "ALICE", "иванов"};
             row("sites of addresses") << "7"
                                       << "IPklient" << QStringList{"10.9.9.9"};
             row("site analysis") << "6"
-                                 << "Syte"
-                                 << QStringList{"a.com", "HTTP://A.COM", "http://a.co", "HTTP://ПРИМЕР.РФ", "http://пример.рф", "ПРИМЕР", "%", "_", "100%_SURE.RU",
-                                                "100x_sure.ru", "nowhere.org", "http://ads.com"};
+                                 << "Syte" << QStringList{"a.com",
+                                                          "HTTP://A.COM",
+                                                          "http://a.co",
+                                                          "HTTP://ПРИМЕР.РФ",
+                                                          "http://пример.рф",
+                                                          "ПРИМЕР",
+                                                          "%",
+                                                          "_",
+                                                          "100%_SURE.RU",
+                                                          "100x_sure.ru",
+                                                          "nowhere.org",
+                                                          "http://ads.com"};
             row("days of a month") << "8"
                                    << "Syte" << QStringList{"Mar/2007", "Apr/2007"};
             row("mail to a mailbox") << "1"
@@ -215,7 +244,8 @@ private slots:
         } else {
             fillHostile(db);
         }
-        QStringList values = code == QLatin1String("8") ? QStringList{} : distinctTexts(db, mail ? "mail" : "http", column);
+        QStringList values = code == QLatin1String("8") ? QStringList{}
+                                                        : distinctTexts(db, mail ? "mail" : "http", column);
         values << extra << QStringLiteral("") << values.value(0); // "" as a link carries it
         QHash<QString, QString> got;
         buildDetailBodies(db, r, code, values, [&](const QString& value, const QString& body) {
@@ -237,7 +267,8 @@ private slots:
                 QVERIFY(page.contains(QStringLiteral("<td>1500</td>")));
                 QCOMPARE(page.count(QStringLiteral("http://a.com/p")), 1);
                 QVERIFY(page.contains(QStringLiteral("http://a.com/q")));
-                QVERIFY(!page.contains(QStringLiteral("http://www.a.com/")) && !page.contains(QStringLiteral("http://a.com:443")));
+                QVERIFY(!page.contains(QStringLiteral("http://www.a.com/")) &&
+                        !page.contains(QStringLiteral("http://a.com:443")));
             }
             QVERIFY(got.value("HTTP://ПРИМЕР.РФ").contains(QStringLiteral("http://Пример.рф/")));
             QVERIFY(!got.value("HTTP://ПРИМЕР.РФ").contains(QStringLiteral("evil")));
@@ -320,7 +351,8 @@ private slots:
         QCOMPARE(files.contains(exportFileName(Link{"5", "alice"})), indexLinks);
         QCOMPARE(files.contains(exportFileName(Link{"6", "http://a.com"})), sitePagesOfUsers);
         if (indexLinks && !sitePagesOfUsers) {
-            const QString user = QString::fromUtf8(test::readFile(QDir(o.folder).filePath(exportFileName(Link{"5", "alice"}))));
+            const QString user = QString::fromUtf8(
+                test::readFile(QDir(o.folder).filePath(exportFileName(Link{"5", "alice"}))));
             QVERIFY(user.contains(QStringLiteral("http://a.com")));
             QVERIFY(!user.contains(QStringLiteral("<a href")));
         }

@@ -30,8 +30,9 @@ private slots:
         // byte of its line, so text logged by anyone cannot end the file.
         QTest::newRow("ctrl-z inside a line is an ordinary byte") << QByteArray("ab\ncd\x1a"
                                                                                 "ef\ngh\n")
-                                                                  << L{"ab", "cd\x1a"
-                                                                             "ef",
+                                                                  << L{"ab",
+                                                                       "cd\x1a"
+                                                                       "ef",
                                                                        "gh"}
                                                                   << O{3, 9, 12} << true;
         QTest::newRow("ctrl-z after a line end, text follows") << QByteArray("ab\n\x1a"
@@ -40,18 +41,23 @@ private slots:
                                                                           "cd"}
                                                                << O{3, 7} << true;
         QTest::newRow("ctrl-z mark cuts the last line") << QByteArray("ab\ncd\x1a") << L{"ab", "cd"} << O{3, 5} << true;
-        QTest::newRow("ctrl-z mark with line ends and more marks") << QByteArray("ab\ncd\x1a\r\n\x1a\x1a\n") << L{"ab", "cd"} << O{3, 5} << true;
+        QTest::newRow("ctrl-z mark with line ends and more marks")
+            << QByteArray("ab\ncd\x1a\r\n\x1a\x1a\n") << L{"ab", "cd"} << O{3, 5} << true;
         QTest::newRow("ctrl-z mark after a line end") << QByteArray("ab\n\x1a") << L{"ab"} << O{3} << true;
         QTest::newRow("ctrl-z mark alone") << QByteArray("\x1a\n") << L{} << O{} << true;
         O longTail{3};
         for (qint64 i = 1; i <= 70000; ++i)
             longTail.append(3 + i);
-        QTest::newRow("ctrl-z mark after line ends longer than a read block") << (QByteArray("ab\n") + QByteArray(70000, '\n') + "\x1a")
-                                                                              << (L{"ab"} + L(70000, QByteArray())) << longTail << true;
+        QTest::newRow("ctrl-z mark after line ends longer than a read block")
+            << (QByteArray("ab\n") + QByteArray(70000, '\n') + "\x1a") << (L{"ab"} + L(70000, QByteArray())) << longTail
+            << true;
         QTest::newRow("empty file") << QByteArray() << L{} << O{} << true;
-        QTest::newRow("line longer than a chunk") << (QByteArray(100, 'x') + "\r\ny\n") << L{QByteArray(100, 'x'), "y"} << O{102, 104} << true;
-        QTest::newRow("cr lf split across chunks") << QByteArray("0123456789abcde\r\nz\n") << L{"0123456789abcde", "z"} << O{17, 19} << true;
-        QTest::newRow("cyrillic bytes kept raw") << QByteArray("\xc8\xe2\xe0\xed\n") << L{"\xc8\xe2\xe0\xed"} << O{5} << true;
+        QTest::newRow("line longer than a chunk")
+            << (QByteArray(100, 'x') + "\r\ny\n") << L{QByteArray(100, 'x'), "y"} << O{102, 104} << true;
+        QTest::newRow("cr lf split across chunks")
+            << QByteArray("0123456789abcde\r\nz\n") << L{"0123456789abcde", "z"} << O{17, 19} << true;
+        QTest::newRow("cyrillic bytes kept raw")
+            << QByteArray("\xc8\xe2\xe0\xed\n") << L{"\xc8\xe2\xe0\xed"} << O{5} << true;
     }
     void splitsLines()
     {

@@ -30,8 +30,10 @@ QByteArray logLine(LogKind kind, const QByteArray& user, int second, int day = 1
     const QByteArray dd = QByteArray::number(day).rightJustified(2, '0');
     const QByteArray ss = QByteArray::number(second).rightJustified(2, '0');
     if (kind == LogKind::Web)
-        return "192.168.0.15 - " + user + " [" + dd + "/Apr/2006:12:00:" + ss + " +0400] \"GET http://intranet/" + user + " HTTP/1.1\" 200 100 0\n";
-    return "[" + dd + "/Apr/2006 12:00:" + ss + "] SMTP: from: <" + user + ">, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\n";
+        return "192.168.0.15 - " + user + " [" + dd + "/Apr/2006:12:00:" + ss + " +0400] \"GET http://intranet/" +
+               user + " HTTP/1.1\" 200 100 0\n";
+    return "[" + dd + "/Apr/2006 12:00:" + ss + "] SMTP: from: <" + user +
+           ">, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\n";
 }
 
 // Lines u<from> .. u<to>, user i written at second i.
@@ -91,7 +93,8 @@ struct Fixture {
 
     qint64 ledgerRows(LogKind kind)
     {
-        RowSet rows = db.select(QStringLiteral("SELECT count(*) AS n FROM imported_ranges WHERE log_kind = ?"), {table(kind)});
+        RowSet rows = db.select(QStringLiteral("SELECT count(*) AS n FROM imported_ranges WHERE log_kind = ?"),
+                                {table(kind)});
         return rows.next() ? rows.number("n") : -1;
     }
 
@@ -145,27 +148,54 @@ private slots:
         QTest::addColumn<QStringList>("row");
 
         QTest::newRow("http") << LogKind::Web
-                              << QByteArray("192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET http://intranet/news/today.html HTTP/1.1\" 200 5120 0\n")
-                              << QStringList{"18/Apr/2006:12:34:56", "18.04.2006", "1145318400", "192.168.0.15", "user1", "http://intranet/news/today.html", "http://intranet", "5120"};
-        QTest::newRow("smtp") << LogKind::Mail
-                              << QByteArray("[18/Apr/2006 12:34:56] SMTP: from: <user1>, to: <user2>, size: 2048, client-host: 192.168.0.20\n")
-                              << QStringList{"2", "18/Apr/2006 12:34:56", "18.04.2006", "1145318400", "user1", "user2", "2048", "192.168.0.20", "1"};
-        QTest::newRow("pop3") << LogKind::Mail
-                              << QByteArray("[18/Apr/2006 12:34:56] POP3: from: <user1>, to: <user2>, size: 2048, client-host: 192.168.0.20\n")
-                              << QStringList{"1", "18/Apr/2006 12:34:56", "18.04.2006", "1145318400", "user1", "user2", "2048", "", "1"};
-        QTest::newRow("http windows-1251 user and quotes") << LogKind::Web
-                                                           << QByteArray("10.0.0.7 - \xc8\xe2\xe0\xed [01/Jan/2007:00:00:01 +0300] \"CONNECT o'k.ru:443 HTTP/1.0\" 200 3221225472 0\r\n")
-                                                           << QStringList{"01/Jan/2007:00:00:01", "01.01.2007", "1167609600", "10.0.0.7", "Иван", "o'k.ru:443", "o'k.ru:443", "3221225472"};
-        QTest::newRow("http utf-8 user") << LogKind::Web
-                                         << QByteArray("10.0.0.7 - \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd [31/Dec/2006:23:59:59 +0300] \"GET http://a.ru HTTP/2\" 200 1 0\n")
-                                         << QStringList{"31/Dec/2006:23:59:59", "31.12.2006", "1167523200", "10.0.0.7", "Иван", "http://a.ru", "http://a.ru", "1"};
+                              << QByteArray("192.168.0.15 - user1 [18/Apr/2006:12:34:56 +0400] \"GET "
+                                            "http://intranet/news/today.html HTTP/1.1\" 200 5120 0\n")
+                              << QStringList{"18/Apr/2006:12:34:56", "18.04.2006", "1145318400",
+                                             "192.168.0.15",         "user1",      "http://intranet/news/today.html",
+                                             "http://intranet",      "5120"};
+        QTest::newRow("smtp")
+            << LogKind::Mail
+            << QByteArray(
+                   "[18/Apr/2006 12:34:56] SMTP: from: <user1>, to: <user2>, size: 2048, client-host: 192.168.0.20\n")
+            << QStringList{"2",    "18/Apr/2006 12:34:56", "18.04.2006", "1145318400", "user1", "user2",
+                           "2048", "192.168.0.20",         "1"};
+        QTest::newRow("pop3")
+            << LogKind::Mail
+            << QByteArray(
+                   "[18/Apr/2006 12:34:56] POP3: from: <user1>, to: <user2>, size: 2048, client-host: 192.168.0.20\n")
+            << QStringList{"1", "18/Apr/2006 12:34:56", "18.04.2006", "1145318400", "user1", "user2", "2048", "", "1"};
+        QTest::newRow("http windows-1251 user and quotes")
+            << LogKind::Web
+            << QByteArray("10.0.0.7 - \xc8\xe2\xe0\xed [01/Jan/2007:00:00:01 +0300] \"CONNECT o'k.ru:443 HTTP/1.0\" "
+                          "200 3221225472 0\r\n")
+            << QStringList{"01/Jan/2007:00:00:01", "01.01.2007", "1167609600", "10.0.0.7", "Иван",
+                           "o'k.ru:443",           "o'k.ru:443", "3221225472"};
+        QTest::newRow("http utf-8 user")
+            << LogKind::Web
+            << QByteArray("10.0.0.7 - \xd0\x98\xd0\xb2\xd0\xb0\xd0\xbd [31/Dec/2006:23:59:59 +0300] \"GET http://a.ru "
+                          "HTTP/2\" 200 1 0\n")
+            << QStringList{"31/Dec/2006:23:59:59", "31.12.2006",  "1167523200", "10.0.0.7", "Иван",
+                           "http://a.ru",          "http://a.ru", "1"};
         // Each field decides its encoding: a Windows-1251 byte in the address leaves the UTF-8 user name whole.
-        QTest::newRow("http utf-8 user, windows-1251 address") << LogKind::Web
-                                                               << QByteArray("10.0.0.7 - \xd0\x9f\xd1\x91\xd1\x82\xd1\x80 [31/Dec/2006:23:59:59 +0300] \"GET http://a.ru/\xff HTTP/1.1\" 200 1 0\n")
-                                                               << QStringList{"31/Dec/2006:23:59:59", "31.12.2006", "1167523200", "10.0.0.7", "Пётр", "http://a.ru/я", "http://a.ru", "1"};
-        QTest::newRow("mail windows-1251 sender, quote kept") << LogKind::Mail
-                                                              << QByteArray("[05/May/2006 08:00:00] SMTP: from: <\xef\xe5\xf2\xf0'\xee\xe2@x.ru>, to: <a'b@y.ru>, size: 10, Sender-Host: 127.0.0.1, SSL: yes\n")
-                                                              << QStringList{"2", "05/May/2006 08:00:00", "05.05.2006", "1146787200", "петр'ов@x.ru", "a'b@y.ru", "10", "127.0.0.1", "1"};
+        QTest::newRow("http utf-8 user, windows-1251 address")
+            << LogKind::Web
+            << QByteArray("10.0.0.7 - \xd0\x9f\xd1\x91\xd1\x82\xd1\x80 [31/Dec/2006:23:59:59 +0300] \"GET "
+                          "http://a.ru/\xff HTTP/1.1\" 200 1 0\n")
+            << QStringList{"31/Dec/2006:23:59:59", "31.12.2006",  "1167523200", "10.0.0.7", "Пётр",
+                           "http://a.ru/я",        "http://a.ru", "1"};
+        QTest::newRow("mail windows-1251 sender, quote kept")
+            << LogKind::Mail
+            << QByteArray("[05/May/2006 08:00:00] SMTP: from: <\xef\xe5\xf2\xf0'\xee\xe2@x.ru>, to: <a'b@y.ru>, size: "
+                          "10, Sender-Host: 127.0.0.1, SSL: yes\n")
+            << QStringList{"2",
+                           "05/May/2006 08:00:00",
+                           "05.05.2006",
+                           "1146787200",
+                           "петр'ов@x.ru",
+                           "a'b@y.ru",
+                           "10",
+                           "127.0.0.1",
+                           "1"};
     }
     void workedExamples()
     {
@@ -177,8 +207,10 @@ private slots:
         const ImportSummary s = f.import(kind, ResumeMethod::Time, false);
         QCOMPARE(s.stored, 1);
         QCOMPARE(s.skipped, 0);
-        const QString columns = kind == LogKind::Web ? QStringLiteral("datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes")
-                                                     : QStringLiteral("tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp,Kolvo");
+        const QString columns = kind == LogKind::Web
+                                    ? QStringLiteral("datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes")
+                                    : QStringLiteral(
+                                          "tip,datatimes,Datka,UDatka,FromMail,ToMail,SizeMail,IpComp,Kolvo");
         RowSet rows = f.db.select(QStringLiteral("SELECT %1 FROM %2").arg(columns, table(kind)));
         QVERIFY(rows.next());
         QStringList got;
@@ -193,9 +225,11 @@ private slots:
         // Sizes and day stamps are stored as numbers, so sums and period
         // comparisons are numeric and 64-bit.
         Fixture f;
-        f.writeLog(logLine(LogKind::Web, "a", 1).replace(" 200 100 ", " 200 3221225472 ") + logLine(LogKind::Web, "a", 2).replace(" 200 100 ", " 200 3221225472 "));
+        f.writeLog(logLine(LogKind::Web, "a", 1).replace(" 200 100 ", " 200 3221225472 ") +
+                   logLine(LogKind::Web, "a", 2).replace(" 200 100 ", " 200 3221225472 "));
         f.import(LogKind::Web, ResumeMethod::Time, false);
-        RowSet rows = f.db.select("SELECT Sum(Sizes) AS s, typeof(UDatka) AS t FROM http WHERE UDatka > ?", {"1145000000"});
+        RowSet rows = f.db.select("SELECT Sum(Sizes) AS s, typeof(UDatka) AS t FROM http WHERE UDatka > ?",
+                                  {"1145000000"});
         QVERIFY(rows.next());
         QCOMPARE(rows.number("s"), qint64(6442450944));
         QCOMPARE(rows.text("t"), QStringLiteral("integer"));
@@ -216,9 +250,12 @@ private slots:
         QTest::newRow("cr lf") << (crlf + crlf) << QStringList{"a", "a"} << qint64(0);
         QTest::newRow("lone cr inside a line") << loneCr << QStringList{"b2"} << qint64(0);
         // Anyone can have byte 26 logged inside an address: it ends nothing.
-        QTest::newRow("ctrl-z inside an address is stored") << (a + withCtrlZ(LogKind::Web, b) + a) << QStringList{"a", "a", "b"} << qint64(0);
-        QTest::newRow("line starting with ctrl-z is an ordinary line") << (a + "\x1a" + b + "garbage\n" + a) << QStringList{"a", "a", "b"} << qint64(1);
-        QTest::newRow("line cut by the end mark is whole") << (a + b.chopped(1) + "\x1a\n") << QStringList{"a", "b"} << qint64(0);
+        QTest::newRow("ctrl-z inside an address is stored")
+            << (a + withCtrlZ(LogKind::Web, b) + a) << QStringList{"a", "a", "b"} << qint64(0);
+        QTest::newRow("line starting with ctrl-z is an ordinary line")
+            << (a + "\x1a" + b + "garbage\n" + a) << QStringList{"a", "a", "b"} << qint64(1);
+        QTest::newRow("line cut by the end mark is whole")
+            << (a + b.chopped(1) + "\x1a\n") << QStringList{"a", "b"} << qint64(0);
         QTest::newRow("unfinished last line waits") << (a + b.chopped(1)) << QStringList{"a"} << qint64(0);
         QTest::newRow("empty and garbage lines") << (a + "\n" + "hello\n" + b) << QStringList{"a", "b"} << qint64(2);
     }
@@ -246,7 +283,8 @@ private slots:
 
         for (const LogKind kind : {LogKind::Web, LogKind::Mail}) {
             for (const ResumeMethod method : {ResumeMethod::Offset, ResumeMethod::Time}) {
-                const QString k = QStringLiteral("%1 %2: ").arg(kind == LogKind::Web ? "http" : "mail", method == ResumeMethod::Offset ? "offset" : "time");
+                const QString k = QStringLiteral("%1 %2: ").arg(kind == LogKind::Web ? "http" : "mail",
+                                                                method == ResumeMethod::Offset ? "offset" : "time");
                 const QString pos = keyPrefix(kind);
                 const QString offset = pos + QStringLiteral("Offset");
                 const QString time = timeKey(kind);
@@ -256,47 +294,71 @@ private slots:
                 const QByteArray none;
                 const auto m = method;
 
-                *row("yes, grown file") << kind << m << L(1, 3) << QStringList{} << L(1, 5) << true << users({1, 2, 3, 4, 5});
-                *row("yes, unchanged file") << kind << m << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
-                *row("yes, unfinished last line waits") << kind << m << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
-                *row("yes, fresh database") << kind << m << none << QStringList{} << L(1, 3) << true << users({1, 2, 3});
+                *row("yes, grown file") << kind << m << L(1, 3) << QStringList{} << L(1, 5) << true
+                                        << users({1, 2, 3, 4, 5});
+                *row("yes, unchanged file")
+                    << kind << m << L(1, 3) << QStringList{} << L(1, 3) << true << users({1, 2, 3});
+                *row("yes, unfinished last line waits")
+                    << kind << m << L(1, 3).chopped(1) << QStringList{} << L(1, 4) << true << users({1, 2, 3, 4});
+                *row("yes, fresh database")
+                    << kind << m << none << QStringList{} << L(1, 3) << true << users({1, 2, 3});
                 // Another head: a rotated or another file, read from its start
                 // whether it is shorter or longer than what was read before.
-                *row("yes, rotated shorter file") << kind << m << L(1, 5) << QStringList{} << L(6, 6) << true << users({1, 2, 3, 4, 5, 6});
-                *row("yes, rotated file grown past the old end") << kind << m << L(1, 3) << QStringList{} << L(11, 18) << true
-                                                                 << users({1, 2, 3, 11, 12, 13, 14, 15, 16, 17, 18});
-                *row("yes, rotated file with earlier lines") << kind << m << L(1, 3) << QStringList{} << (L(0, 0) + L(4, 5)) << true << users({0, 1, 2, 3, 4, 5});
+                *row("yes, rotated shorter file")
+                    << kind << m << L(1, 5) << QStringList{} << L(6, 6) << true << users({1, 2, 3, 4, 5, 6});
+                *row("yes, rotated file grown past the old end")
+                    << kind << m << L(1, 3) << QStringList{} << L(11, 18) << true
+                    << users({1, 2, 3, 11, 12, 13, 14, 15, 16, 17, 18});
+                *row("yes, rotated file with earlier lines")
+                    << kind << m << L(1, 3) << QStringList{} << (L(0, 0) + L(4, 5)) << true
+                    << users({0, 1, 2, 3, 4, 5});
                 // The ledger, not the settings file, says where the import stopped.
-                *row("yes, keys without rows are ignored") << kind << m << none << QStringList{pos + "=1", offset + "=200", time + "=" + stampOf(kind, 2)} << L(1, 3)
-                                                           << true << users({1, 2, 3});
-                *row("yes, keys cleared by hand") << kind << m << L(1, 3) << QStringList{offset + "=", pos + "=0", time + "="} << L(1, 4) << true << users({1, 2, 3, 4});
-                *row("yes, damaged offset") << kind << m << L(1, 3) << QStringList{offset + "=-5", pos + "=12x"} << L(1, 4) << true << users({1, 2, 3, 4});
-                *row("yes, stamp key of another line") << kind << m << L(1, 3) << QStringList{time + "=" + stampOf(kind, 1)} << L(1, 4) << true << users({1, 2, 3, 4});
+                *row("yes, keys without rows are ignored")
+                    << kind << m << none << QStringList{pos + "=1", offset + "=200", time + "=" + stampOf(kind, 2)}
+                    << L(1, 3) << true << users({1, 2, 3});
+                *row("yes, keys cleared by hand")
+                    << kind << m << L(1, 3) << QStringList{offset + "=", pos + "=0", time + "="} << L(1, 4) << true
+                    << users({1, 2, 3, 4});
+                *row("yes, damaged offset") << kind << m << L(1, 3) << QStringList{offset + "=-5", pos + "=12x"}
+                                            << L(1, 4) << true << users({1, 2, 3, 4});
+                *row("yes, stamp key of another line")
+                    << kind << m << L(1, 3) << QStringList{time + "=" + stampOf(kind, 1)} << L(1, 4) << true
+                    << users({1, 2, 3, 4});
                 // Lines of one second: only those beyond the stored count are new.
-                *row("yes, same-second tail") << kind << m << (at("a", 5) + at("b", 5)) << QStringList{} << (at("a", 5) + at("b", 5) + at("c", 5) + at("d", 6)) << true
-                                              << QStringList{"a", "b", "c", "d"};
-                *row("yes, same-second lines, some stored") << kind << m << (at("a", 5) + at("b", 5) + at("c", 5)) << QStringList{}
-                                                            << (at("a", 5) + at("b", 5) + at("c", 5) + at("e", 5) + at("f", 5)) << true
-                                                            << QStringList{"a", "b", "c", "e", "f"};
+                *row("yes, same-second tail")
+                    << kind << m << (at("a", 5) + at("b", 5)) << QStringList{}
+                    << (at("a", 5) + at("b", 5) + at("c", 5) + at("d", 6)) << true << QStringList{"a", "b", "c", "d"};
+                *row("yes, same-second lines, some stored")
+                    << kind << m << (at("a", 5) + at("b", 5) + at("c", 5)) << QStringList{}
+                    << (at("a", 5) + at("b", 5) + at("c", 5) + at("e", 5) + at("f", 5)) << true
+                    << QStringList{"a", "b", "c", "e", "f"};
                 // Byte 26 inside a line is an ordinary byte; at the end it is the old end mark.
-                *row("yes, byte 26 inside a line") << kind << m << (L(1, 1) + withCtrlZ(kind, at("u2", 2))) << QStringList{}
-                                                   << (L(1, 1) + withCtrlZ(kind, at("u2", 2)) + L(3, 4)) << true << users({1, 2, 3, 4});
-                *row("yes, byte 26 at the end") << kind << m << (L(1, 2) + "\x1a") << QStringList{} << (L(1, 2) + "\x1a\r\n\x1a") << true << users({1, 2});
+                *row("yes, byte 26 inside a line")
+                    << kind << m << (L(1, 1) + withCtrlZ(kind, at("u2", 2))) << QStringList{}
+                    << (L(1, 1) + withCtrlZ(kind, at("u2", 2)) + L(3, 4)) << true << users({1, 2, 3, 4});
+                *row("yes, byte 26 at the end") << kind << m << (L(1, 2) + "\x1a") << QStringList{}
+                                                << (L(1, 2) + "\x1a\r\n\x1a") << true << users({1, 2});
                 // No, confirmed: a second copy of every line, on purpose.
-                *row("no, confirmed") << kind << m << L(1, 3) << QStringList{} << L(1, 4) << false << users({1, 1, 2, 2, 3, 3, 4});
+                *row("no, confirmed") << kind << m << L(1, 3) << QStringList{} << L(1, 4) << false
+                                      << users({1, 1, 2, 2, 3, 3, 4});
                 *row("no, fresh database") << kind << m << none << QStringList{} << L(1, 1) << false << users({1});
             }
         }
         // The repeated hour at the end of summer time: 02:10 +0300 comes after
         // 02:50 +0400; both copies of the hour are stored once.
-        const QByteArray summer = webLine("s1", "25/Oct/2026:02:30:00 +0400") + webLine("s2", "25/Oct/2026:02:50:00 +0400");
-        const QByteArray winter = webLine("w1", "25/Oct/2026:02:10:00 +0300") + webLine("w2", "25/Oct/2026:02:30:00 +0300");
+        const QByteArray summer = webLine("s1", "25/Oct/2026:02:30:00 +0400") +
+                                  webLine("s2", "25/Oct/2026:02:50:00 +0400");
+        const QByteArray winter = webLine("w1", "25/Oct/2026:02:10:00 +0300") +
+                                  webLine("w2", "25/Oct/2026:02:30:00 +0300");
         for (const ResumeMethod method : {ResumeMethod::Offset, ResumeMethod::Time}) {
-            QTest::newRow(method == ResumeMethod::Offset ? "http offset: summer-time hour" : "http time: summer-time hour")
-                << LogKind::Web << method << summer << QStringList{} << (summer + winter) << true << QStringList{"s1", "s2", "w1", "w2"};
-            QTest::newRow(method == ResumeMethod::Offset ? "http offset: summer-time hour, cut inside it" : "http time: summer-time hour, cut inside it")
-                << LogKind::Web << method << (summer + winter.left(winter.indexOf('\n') + 1)) << QStringList{} << (summer + winter) << true
+            QTest::newRow(method == ResumeMethod::Offset ? "http offset: summer-time hour"
+                                                         : "http time: summer-time hour")
+                << LogKind::Web << method << summer << QStringList{} << (summer + winter) << true
                 << QStringList{"s1", "s2", "w1", "w2"};
+            QTest::newRow(method == ResumeMethod::Offset ? "http offset: summer-time hour, cut inside it"
+                                                         : "http time: summer-time hour, cut inside it")
+                << LogKind::Web << method << (summer + winter.left(winter.indexOf('\n') + 1)) << QStringList{}
+                << (summer + winter) << true << QStringList{"s1", "s2", "w1", "w2"};
         }
     }
     void resume()
@@ -351,7 +413,8 @@ private slots:
         QCOMPARE(s.stored, 4);
         QCOMPARE(s.predecessorPath, QFileInfo(f.dir.filePath("server.log.1")).absoluteFilePath());
         QCOMPARE(s.predecessorStored, 2);
-        QVERIFY2(importSummaryMessage(s).contains(QStringLiteral("сначала дочитан прежний файл")), qPrintable(importSummaryMessage(s)));
+        QVERIFY2(importSummaryMessage(s).contains(QStringLiteral("сначала дочитан прежний файл")),
+                 qPrintable(importSummaryMessage(s)));
         // Nothing is read twice afterwards.
         const ImportSummary again = f.import(kind, method, true);
         QCOMPARE(again.stored, 0);
@@ -425,10 +488,12 @@ private slots:
     {
         QTest::addColumn<LogKind>("kind");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("a text file as the http log") << LogKind::Web << QByteArray("# Zarvum\n\nZarvum is a desktop program.\n");
+        QTest::newRow("a text file as the http log")
+            << LogKind::Web << QByteArray("# Zarvum\n\nZarvum is a desktop program.\n");
         QTest::newRow("the http log as the mail log") << LogKind::Mail << lines(LogKind::Web, 1, 5);
         QTest::newRow("the mail log as the http log") << LogKind::Web << lines(LogKind::Mail, 1, 5);
-        QTest::newRow("mail log without a POP3 or SMTP line") << LogKind::Mail << QByteArray("[18/Apr/2006 12:00:01] DSN:  from: <a>, to: <b>, size: 1\n");
+        QTest::newRow("mail log without a POP3 or SMTP line")
+            << LogKind::Mail << QByteArray("[18/Apr/2006 12:00:01] DSN:  from: <a>, to: <b>, size: 1\n");
     }
     void wrongFileChangesNothing()
     {
@@ -476,7 +541,8 @@ private slots:
         QVERIFY(previous.found);
         QCOMPARE(previous.lines, 3);
         QVERIFY(previous.importedAt.isValid());
-        QVERIFY2(alreadyLoadedQuestion(previous).startsWith(QStringLiteral("Этот журнал уже загружен (3 строк, ")), qPrintable(alreadyLoadedQuestion(previous)));
+        QVERIFY2(alreadyLoadedQuestion(previous).startsWith(QStringLiteral("Этот журнал уже загружен (3 строк, ")),
+                 qPrintable(alreadyLoadedQuestion(previous)));
         QVERIFY(alreadyLoadedQuestion(previous).endsWith(QStringLiteral("). Загрузить его ещё раз?")));
 
         // No without the confirmation refuses and changes nothing.
@@ -556,11 +622,15 @@ private slots:
             const QByteArray grown = lines(LogKind::Web, 1, 5);
             *row("keys as written") << m << QStringList{} << grown << users({1, 2, 3, 4, 5});
             *row("offset only") << m << QStringList{"EndTimeHttp="} << grown << users({1, 2, 3, 4, 5});
-            *row("time stamp only") << m << QStringList{"EndHttpOffset=", "EndHttp="} << grown << users({1, 2, 3, 4, 5});
-            *row("old blocks only") << m << QStringList{"EndHttpOffset=", "EndTimeHttp="} << grown << users({1, 2, 3, 4, 5});
-            *row("damaged keys: the table's latest row") << m << QStringList{"EndHttpOffset=-5", "EndHttp=x", "EndTimeHttp=garbage"} << grown
-                                                         << users({1, 2, 3, 4, 5});
-            *row("rotated longer file") << m << QStringList{} << lines(LogKind::Web, 11, 19) << users({1, 2, 3, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+            *row("time stamp only") << m << QStringList{"EndHttpOffset=", "EndHttp="} << grown
+                                    << users({1, 2, 3, 4, 5});
+            *row("old blocks only") << m << QStringList{"EndHttpOffset=", "EndTimeHttp="} << grown
+                                    << users({1, 2, 3, 4, 5});
+            *row("damaged keys: the table's latest row")
+                << m << QStringList{"EndHttpOffset=-5", "EndHttp=x", "EndTimeHttp=garbage"} << grown
+                << users({1, 2, 3, 4, 5});
+            *row("rotated longer file") << m << QStringList{} << lines(LogKind::Web, 11, 19)
+                                        << users({1, 2, 3, 11, 12, 13, 14, 15, 16, 17, 18, 19});
             *row("offset of another file") << m << QStringList{"EndHttpOffset=7"} << grown << users({1, 2, 3, 4, 5});
             Q_UNUSED(stamp3);
         }
@@ -649,18 +719,25 @@ private slots:
 
         const QByteArray web = logLine(LogKind::Web, "a", 1);
         const QByteArray mail = logLine(LogKind::Mail, "a", 1);
-        QTest::newRow("http") << LogKind::Web << (web + "\n" + "garbage\n" + web + QByteArray(web).replace("Apr", "Foo")) << qint64(2)
+        QTest::newRow("http") << LogKind::Web
+                              << (web + "\n" + "garbage\n" + web + QByteArray(web).replace("Apr", "Foo")) << qint64(2)
                               << QStringLiteral("Загружено строк: 2, пропущено: 3\nНомера пропущенных строк: 2, 3, 5");
         // Other markers and lines without both addresses are not log lines of
         // interest, not faults: only a bad date is counted.
         QTest::newRow("mail") << LogKind::Mail
-                              << (mail + "[18/Apr/2006 12:00:01] DSN:  from: <a>, to: <b>, size: 1\n" + QByteArray(mail).replace("<a>", "<NULL>") + "\n" + QByteArray(mail).replace("18/Apr", "31/Apr"))
+                              << (mail + "[18/Apr/2006 12:00:01] DSN:  from: <a>, to: <b>, size: 1\n" +
+                                  QByteArray(mail).replace("<a>", "<NULL>") + "\n" +
+                                  QByteArray(mail).replace("18/Apr", "31/Apr"))
                               << qint64(1)
-                              << QStringLiteral("Загружено строк: 1, пропущено: 1\nНомера пропущенных строк: 5\nНе учитываются в отчётах: служебные письма (DSN, List и другие службы) — 1, "
-                                                "без отправителя или получателя — 1, прочие строки — 1");
-        QTest::newRow("nothing skipped") << LogKind::Web << web << qint64(1) << QStringLiteral("Загружено строк: 1, пропущено: 0");
+                              << QStringLiteral(
+                                     "Загружено строк: 1, пропущено: 1\nНомера пропущенных строк: 5\nНе учитываются в "
+                                     "отчётах: служебные письма (DSN, List и другие службы) — 1, "
+                                     "без отправителя или получателя — 1, прочие строки — 1");
+        QTest::newRow("nothing skipped") << LogKind::Web << web << qint64(1)
+                                         << QStringLiteral("Загружено строк: 1, пропущено: 0");
         QTest::newRow("many skipped") << LogKind::Web << (web + QByteArray("x\n").repeated(12)) << qint64(1)
-                                      << QStringLiteral("Загружено строк: 1, пропущено: 12\nНомера пропущенных строк: 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 и другие");
+                                      << QStringLiteral("Загружено строк: 1, пропущено: 12\nНомера пропущенных строк: "
+                                                        "2, 3, 4, 5, 6, 7, 8, 9, 10, 11 и другие");
     }
     void skippedLinesReported()
     {
@@ -702,20 +779,25 @@ private slots:
         s.predecessorPath = QStringLiteral("/var/log/http.log.1");
         s.predecessorStored = n;
         const QString message = importSummaryMessage(s);
-        QVERIFY2(message.startsWith(QStringLiteral("Загружено строк: %1, пропущено: %1\n").arg(grouped)), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("дочитан прежний файл «%1» (строк: %2).").arg(QDir::toNativeSeparators(s.predecessorPath), grouped)),
+        QVERIFY2(message.startsWith(QStringLiteral("Загружено строк: %1, пропущено: %1\n").arg(grouped)),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("дочитан прежний файл «%1» (строк: %2).")
+                                      .arg(QDir::toNativeSeparators(s.predecessorPath), grouped)),
                  qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("\nНомера пропущенных строк: 1234567")), qPrintable(message));
         // The lines of what was passed over are there only when something was.
         if (n > 0) {
-            QVERIFY2(message.contains(QStringLiteral("по дополнительным получателям — %1\n").arg(grouped)), qPrintable(message));
-            QVERIFY2(message.endsWith(QStringLiteral("строки доставки (Sent:) — %1").arg(grouped)), qPrintable(message));
+            QVERIFY2(message.contains(QStringLiteral("по дополнительным получателям — %1\n").arg(grouped)),
+                     qPrintable(message));
+            QVERIFY2(message.endsWith(QStringLiteral("строки доставки (Sent:) — %1").arg(grouped)),
+                     qPrintable(message));
         }
 
         PreviousImport previous;
         previous.found = true;
         previous.lines = n;
-        QVERIFY2(alreadyLoadedText(previous).startsWith(QStringLiteral("Этот журнал уже загружен (%1 строк, ").arg(grouped)),
+        QVERIFY2(alreadyLoadedText(previous).startsWith(
+                     QStringLiteral("Этот журнал уже загружен (%1 строк, ").arg(grouped)),
                  qPrintable(alreadyLoadedText(previous)));
 
         // A file that is no log of this kind says how many lines it read.
@@ -726,7 +808,8 @@ private slots:
                 f.import(LogKind::Web, ResumeMethod::Time, false);
                 QFAIL("a file of no log lines was taken");
             } catch (const Error& e) {
-                QVERIFY2(e.message().contains(QStringLiteral("ни одна из его строк (%1)").arg(grouped)), qPrintable(e.message()));
+                QVERIFY2(e.message().contains(QStringLiteral("ни одна из его строк (%1)").arg(grouped)),
+                         qPrintable(e.message()));
             }
         }
     }
@@ -854,14 +937,20 @@ private slots:
     void mailFormsMixed()
     {
         QFETCH(ResumeMethod, method);
-        const QByteArray before = "[18/Apr/2006 12:00:01] SMTP: from: <a@office.ru>, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\n"
-                                  "[18/Apr/2006 12:00:02] POP3: from: <x@y.ru>, to: <a@office.ru>, size: 200, client-host: pop.y.ru\n";
-        const QByteArray after = "[18/Apr/2006 12:00:03] Recv: Queue-ID: 1-1, Service: SMTP, From: <b@office.ru>, To: <p@q.ru>, <r@q.ru>, Size: 300, User: b@office.ru, Sender-Host: 2001:db8::7, SSL: yes\n"
-                                 "[18/Apr/2006 12:00:04] Sent: Queue-ID: 1-1, Recipient: <p@q.ru>, Result: delivered, Status: 2.0.0\n"
-                                 "[18/Apr/2006 12:00:04] Sent: Queue-ID: 1-1, Recipient: <r@q.ru>, Result: delivered, Status: 2.0.0\n"
-                                 "[18/Apr/2006 12:00:05] Recv: Queue-ID: 1-2, Service: POP3, From: <n@shop.ru>, To: <a@office.ru>, Size: 400\n"
-                                 "[18/Apr/2006 12:00:06] Recv: Queue-ID: 1-3, Service: DSN, From: <>, To: <b@office.ru>, Size: 50, Report: failed\n"
-                                 "[18/Apr/2006 12:00:07] Recv: Queue-ID: 1-4, Service: SMTP, From: <\"x>, To: <ceo@office.ru>, Size: 9\"@evil.ru>, To: <c@q.ru>, Size: 1\n";
+        const QByteArray before =
+            "[18/Apr/2006 12:00:01] SMTP: from: <a@office.ru>, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\n"
+            "[18/Apr/2006 12:00:02] POP3: from: <x@y.ru>, to: <a@office.ru>, size: 200, client-host: pop.y.ru\n";
+        const QByteArray after =
+            "[18/Apr/2006 12:00:03] Recv: Queue-ID: 1-1, Service: SMTP, From: <b@office.ru>, To: <p@q.ru>, <r@q.ru>, "
+            "Size: 300, User: b@office.ru, Sender-Host: 2001:db8::7, SSL: yes\n"
+            "[18/Apr/2006 12:00:04] Sent: Queue-ID: 1-1, Recipient: <p@q.ru>, Result: delivered, Status: 2.0.0\n"
+            "[18/Apr/2006 12:00:04] Sent: Queue-ID: 1-1, Recipient: <r@q.ru>, Result: delivered, Status: 2.0.0\n"
+            "[18/Apr/2006 12:00:05] Recv: Queue-ID: 1-2, Service: POP3, From: <n@shop.ru>, To: <a@office.ru>, Size: "
+            "400\n"
+            "[18/Apr/2006 12:00:06] Recv: Queue-ID: 1-3, Service: DSN, From: <>, To: <b@office.ru>, Size: 50, Report: "
+            "failed\n"
+            "[18/Apr/2006 12:00:07] Recv: Queue-ID: 1-4, Service: SMTP, From: <\"x>, To: <ceo@office.ru>, Size: "
+            "9\"@evil.ru>, To: <c@q.ru>, Size: 1\n";
         Fixture f;
         f.writeLog(before);
         QCOMPARE(f.import(LogKind::Mail, method, true).stored, 2);
@@ -872,16 +961,22 @@ private slots:
         QCOMPARE(s.extraRows, 1);
         QCOMPARE(s.passedOverDelivery, 2);
         QCOMPARE(s.passedOverServices, 1);
-        QCOMPARE(importSummaryMessage(s), QStringLiteral("Загружено строк: 3, пропущено: 0\n"
-                                                         "Письма нескольким получателям: добавлено записей по дополнительным получателям — 1\n"
-                                                         "Не учитываются в отчётах: строки доставки (Sent:) — 2, служебные письма (DSN, List и другие службы) — 1"));
+        QCOMPARE(importSummaryMessage(s),
+                 QStringLiteral("Загружено строк: 3, пропущено: 0\n"
+                                "Письма нескольким получателям: добавлено записей по дополнительным получателям — 1\n"
+                                "Не учитываются в отчётах: строки доставки (Sent:) — 2, служебные письма (DSN, List и "
+                                "другие службы) — 1"));
 
         QStringList rows;
-        RowSet r = f.db.select(QStringLiteral("SELECT tip, FromMail, ToMail, SizeMail, IpComp FROM mail ORDER BY datatimes, ToMail"));
+        RowSet r = f.db.select(
+            QStringLiteral("SELECT tip, FromMail, ToMail, SizeMail, IpComp FROM mail ORDER BY datatimes, ToMail"));
         while (r.next())
-            rows.append(QStringList{r.text("tip"), r.text("FromMail"), r.text("ToMail"), r.text("SizeMail"), r.text("IpComp")}.join('|'));
-        QCOMPARE(rows, QStringList({"2|a@office.ru|x@y.ru|100|10.0.0.1", "1|x@y.ru|a@office.ru|200|", "2|b@office.ru|p@q.ru|300|2001:db8::7",
-                                    "2|b@office.ru|r@q.ru|300|2001:db8::7", "1|n@shop.ru|a@office.ru|400|",
+            rows.append(
+                QStringList{r.text("tip"), r.text("FromMail"), r.text("ToMail"), r.text("SizeMail"), r.text("IpComp")}
+                    .join('|'));
+        QCOMPARE(rows, QStringList({"2|a@office.ru|x@y.ru|100|10.0.0.1", "1|x@y.ru|a@office.ru|200|",
+                                    "2|b@office.ru|p@q.ru|300|2001:db8::7", "2|b@office.ru|r@q.ru|300|2001:db8::7",
+                                    "1|n@shop.ru|a@office.ru|400|",
                                     "2|\"x>, To: <ceo@office.ru>, Size: 9\"@evil.ru|c@q.ru|1|"}));
     }
 
@@ -928,7 +1023,8 @@ private slots:
         o.storeResumeState = [](const ResumeState&) { throw Error(QStringLiteral("диск полон")); };
         const ImportSummary third = runImport(f.db, o);
         QCOMPARE(third.stored, 1);
-        QCOMPARE(third.settingsError, QStringLiteral("Строки сохранены в базе, но файл настроек не записан: диск полон"));
+        QCOMPARE(third.settingsError,
+                 QStringLiteral("Строки сохранены в базе, но файл настроек не записан: диск полон"));
         QCOMPARE(f.stored(kind), users({1, 2, 3, 4}));
     }
 

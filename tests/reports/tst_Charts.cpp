@@ -27,8 +27,9 @@ void addMail(Database& db, int tip, QDate day, const QString& from, const QStrin
 void fillWeb(Database& db)
 {
     for (int u = 0; u < 12; ++u) {
-        const QString user = u == 0 ? QStringLiteral("<b>&\"x\"</b>") : u == 1 ? QStringLiteral("Иван\x01ов")
-                                                                               : QStringLiteral("user%1").arg(u, 2, 10, QLatin1Char('0'));
+        const QString user = u == 0   ? QStringLiteral("<b>&\"x\"</b>")
+                             : u == 1 ? QStringLiteral("Иван\x01ов")
+                                      : QStringLiteral("user%1").arg(u, 2, 10, QLatin1Char('0'));
         for (int d = 1; d <= 28; d += 1 + u % 3)
             addWeb(db, QDate(2007, 3, d), user, "http://a.com", qint64(1000 + u * 104857 + d * 7919));
     }
@@ -120,9 +121,12 @@ private slots:
 
         QStringList expected;
         for (const QString& row : tableRows(buildDetailBody(db, r, Link{"8", "Mar/2007"}), 1))
-            expected << QStringLiteral("%1: %2 МБ").arg(QDate(2007, 3, row.section(' ', 0, 0).toInt()).toString("dd.MM"), row.section(": ", 1));
+            expected << QStringLiteral("%1: %2 МБ")
+                            .arg(QDate(2007, 3, row.section(' ', 0, 0).toInt()).toString("dd.MM"),
+                                 row.section(": ", 1));
         QStringList bars = barTitles(chartSvg(charts[0], r.locale));
-        bars.removeIf([](const QString& t) { return t.endsWith(QStringLiteral(": 0,0000 МБ")); }); // days without traffic
+        bars.removeIf(
+            [](const QString& t) { return t.endsWith(QStringLiteral(": 0,0000 МБ")); }); // days without traffic
         QCOMPARE(bars, expected);
         if (huge)
             QVERIFY(charts[0].series[0].values[6] > WideSum(999999999999999999) * 10);
@@ -148,7 +152,12 @@ private slots:
             b.chop(QStringLiteral(" МБ").size());
         QStringList expected;
         for (const QString& row : rows)
-            expected << QString(row).replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">")).replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QChar(1), QLatin1Char('?'));
+            expected << QString(row)
+                            .replace(QLatin1String("&lt;"), QLatin1String("<"))
+                            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+                            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+                            .replace(QLatin1String("&amp;"), QLatin1String("&"))
+                            .replace(QChar(1), QLatin1Char('?'));
         QCOMPARE(bars, expected);
         QCOMPARE(bars.size(), 10);
         if (huge)

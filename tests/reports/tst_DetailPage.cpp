@@ -60,13 +60,27 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("known");
-        QTest::newRow("code alone") << "5" << "5" << "" << true;
-        QTest::newRow("4 alone") << "4" << "4" << "" << false;
-        QTest::newRow("4 and a third direction") << "43Jan%2F2007" << "43" << "Jan/2007" << false;
-        QTest::newRow("month code") << "41Jan%2F2007" << "41" << "Jan/2007" << true;
-        QTest::newRow("unknown digit") << "9abc" << "9" << "abc" << false;
-        QTest::newRow("zero") << "05" << "0" << "5" << false;
-        QTest::newRow("unencoded value") << "5user1" << "5" << "user1" << true;
+        QTest::newRow("code alone") << "5"
+                                    << "5"
+                                    << "" << true;
+        QTest::newRow("4 alone") << "4"
+                                 << "4"
+                                 << "" << false;
+        QTest::newRow("4 and a third direction") << "43Jan%2F2007"
+                                                 << "43"
+                                                 << "Jan/2007" << false;
+        QTest::newRow("month code") << "41Jan%2F2007"
+                                    << "41"
+                                    << "Jan/2007" << true;
+        QTest::newRow("unknown digit") << "9abc"
+                                       << "9"
+                                       << "abc" << false;
+        QTest::newRow("zero") << "05"
+                              << "0"
+                              << "5" << false;
+        QTest::newRow("unencoded value") << "5user1"
+                                         << "5"
+                                         << "user1" << true;
     }
     void hrefsWithUnknownCodes()
     {

@@ -130,7 +130,8 @@ private slots:
         QCOMPARE(actual.keys(), expected.keys());
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
             QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
-            QVERIFY2(actual.value(it.key()) == it.value(), qPrintable(QStringLiteral("page «%1» differs").arg(it.key())));
+            QVERIFY2(actual.value(it.key()) == it.value(),
+                     qPrintable(QStringLiteral("page «%1» differs").arg(it.key())));
         }
     }
 };

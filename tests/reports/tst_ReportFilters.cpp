@@ -54,7 +54,8 @@ private slots:
         QTest::addColumn<QStringList>("users");
         // Rows named after their day: the day before the start, the start, a
         // day inside, the end, the day after the end.
-        QTest::newRow("January") << QDate(2007, 1, 1) << QDate(2007, 1, 31) << QStringList{"d01-01", "d01-15", "d01-31"};
+        QTest::newRow("January") << QDate(2007, 1, 1) << QDate(2007, 1, 31)
+                                 << QStringList{"d01-01", "d01-15", "d01-31"};
         QTest::newRow("one day") << QDate(2007, 1, 15) << QDate(2007, 1, 15) << QStringList{"d01-15"};
         QTest::newRow("end before start") << QDate(2007, 1, 31) << QDate(2007, 1, 1) << QStringList{};
         QTest::newRow("no row") << QDate(2008, 1, 1) << QDate(2008, 12, 31) << QStringList{};
@@ -66,7 +67,8 @@ private slots:
         QFETCH(QStringList, users);
         Database db(m_dir.filePath("period.mdb"));
         db.execute("DELETE FROM http");
-        for (const QDate d : {QDate(2006, 12, 31), QDate(2007, 1, 1), QDate(2007, 1, 15), QDate(2007, 1, 31), QDate(2007, 2, 1)})
+        for (const QDate d :
+             {QDate(2006, 12, 31), QDate(2007, 1, 1), QDate(2007, 1, 15), QDate(2007, 1, 31), QDate(2007, 2, 1)})
             addWeb(db, d, d.toString("'d'MM-dd"), "http://a.com");
         QCOMPARE(webUsersPassing(db, periodFilter(start, end)), users);
         // The selection list follows the same period.
@@ -83,7 +85,8 @@ private slots:
         QTest::newRow("underscore is no wildcard") << QStringList{"a_b"} << QStringList{"a_b"};
         QTest::newRow("percent is no wildcard") << QStringList{"a%"} << QStringList{"a%"};
         QTest::newRow("exact case") << QStringList{"BOB"} << QStringList{};
-        QTest::newRow("many") << QStringList{"bob", "a%", "o'neil", "nobody", "<b>x</b>"} << QStringList{"<b>x</b>", "a%", "bob", "o'neil"};
+        QTest::newRow("many") << QStringList{"bob", "a%", "o'neil", "nobody", "<b>x</b>"}
+                              << QStringList{"<b>x</b>", "a%", "bob", "o'neil"};
     }
     void usersAreBoundLiterally()
     {
@@ -101,18 +104,33 @@ private slots:
         QTest::addColumn<bool>("active");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QStringList>("remaining");
-        const QStringList all{"http://50%off.ru", "http://Ads.com", "http://a_b.ru", "http://ads.com.evil", "http://axb.ru", "http://news.ru", "http://пример.рф"};
+        const QStringList all{"http://50%off.ru", "http://Ads.com", "http://a_b.ru",   "http://ads.com.evil",
+                              "http://axb.ru",    "http://news.ru", "http://пример.рф"};
         QTest::newRow("switched off") << false << "http://ads.com;" << all;
-        QTest::newRow("prefix, any case") << true << "HTTP://ADS.COM;" << QStringList{"http://50%off.ru", "http://a_b.ru", "http://axb.ru", "http://news.ru", "http://пример.рф"};
-        QTest::newRow("after the last ; ignored") << true << "http://news.ru;http://axb.ru" << QStringList{"http://50%off.ru", "http://Ads.com", "http://a_b.ru", "http://ads.com.evil", "http://axb.ru", "http://пример.рф"};
-        QTest::newRow("empty items exclude nothing") << true << ";;http://news.ru;;" << QStringList{"http://50%off.ru", "http://Ads.com", "http://a_b.ru", "http://ads.com.evil", "http://axb.ru", "http://пример.рф"};
+        QTest::newRow("prefix, any case")
+            << true << "HTTP://ADS.COM;"
+            << QStringList{"http://50%off.ru", "http://a_b.ru", "http://axb.ru", "http://news.ru", "http://пример.рф"};
+        QTest::newRow("after the last ; ignored")
+            << true << "http://news.ru;http://axb.ru"
+            << QStringList{"http://50%off.ru",    "http://Ads.com", "http://a_b.ru",
+                           "http://ads.com.evil", "http://axb.ru",  "http://пример.рф"};
+        QTest::newRow("empty items exclude nothing")
+            << true << ";;http://news.ru;;" << QStringList{"http://50%off.ru",    "http://Ads.com", "http://a_b.ru",
+                                                           "http://ads.com.evil", "http://axb.ru",  "http://пример.рф"};
         QTest::newRow("items across lines") << true << "http://news.ru;\r\n  http://axb.ru ;\r\n"
-                                            << QStringList{"http://50%off.ru", "http://Ads.com", "http://a_b.ru", "http://ads.com.evil", "http://пример.рф"};
-        QTest::newRow("underscore literal") << true << "http://a_b;" << QStringList{"http://50%off.ru", "http://Ads.com", "http://ads.com.evil", "http://axb.ru", "http://news.ru", "http://пример.рф"};
-        QTest::newRow("percent literal") << true << "http://50%;" << QStringList{"http://Ads.com", "http://a_b.ru", "http://ads.com.evil", "http://axb.ru", "http://news.ru", "http://пример.рф"};
+                                            << QStringList{"http://50%off.ru", "http://Ads.com", "http://a_b.ru",
+                                                           "http://ads.com.evil", "http://пример.рф"};
+        QTest::newRow("underscore literal")
+            << true << "http://a_b;" << QStringList{"http://50%off.ru", "http://Ads.com", "http://ads.com.evil",
+                                                    "http://axb.ru",    "http://news.ru", "http://пример.рф"};
+        QTest::newRow("percent literal") << true << "http://50%;"
+                                         << QStringList{"http://Ads.com", "http://a_b.ru",  "http://ads.com.evil",
+                                                        "http://axb.ru",  "http://news.ru", "http://пример.рф"};
         QTest::newRow("percent alone") << true << "%;" << all;
         QTest::newRow("quote") << true << "http://o'neil;" << all;
-        QTest::newRow("cyrillic ignoring case") << true << "HTTP://ПРИМЕР;" << QStringList{"http://50%off.ru", "http://Ads.com", "http://a_b.ru", "http://ads.com.evil", "http://axb.ru", "http://news.ru"};
+        QTest::newRow("cyrillic ignoring case")
+            << true << "HTTP://ПРИМЕР;" << QStringList{"http://50%off.ru",    "http://Ads.com", "http://a_b.ru",
+                                                       "http://ads.com.evil", "http://axb.ru",  "http://news.ru"};
     }
     void siteExclusion()
     {
@@ -121,7 +139,8 @@ private slots:
         QFETCH(QStringList, remaining);
         Database db(m_dir.filePath("sites.mdb"));
         db.execute("DELETE FROM http");
-        for (const char* site : {"http://Ads.com", "http://ads.com.evil", "http://news.ru", "http://a_b.ru", "http://axb.ru", "http://50%off.ru", "http://пример.рф"})
+        for (const char* site : {"http://Ads.com", "http://ads.com.evil", "http://news.ru", "http://a_b.ru",
+                                 "http://axb.ru", "http://50%off.ru", "http://пример.рф"})
             addWeb(db, QDate(2007, 1, 5), "u", site);
         ReportRequest request;
         request.siteListActive = active;
@@ -142,7 +161,8 @@ private slots:
         addMail(db, 1, QDate(2007, 3, 1), "ext@out.ru", "late@x");
         addMail(db, 2, QDate(2006, 12, 31), "early@x", "ext@out.ru");
         // Senders of incoming mail and recipients of outgoing mail are not users.
-        QCOMPARE(selectionUsers(db, LogKind::Mail, QDate(2007, 1, 1), QDate(2007, 2, 28)), (QStringList{"alice@x", "Bob@x", "bob@x", "zoe@x"}));
+        QCOMPARE(selectionUsers(db, LogKind::Mail, QDate(2007, 1, 1), QDate(2007, 2, 28)),
+                 (QStringList{"alice@x", "Bob@x", "bob@x", "zoe@x"}));
         QCOMPARE(selectionUsers(db, LogKind::Mail, QDate(2007, 3, 1), QDate(2007, 3, 1)), QStringList{"late@x"});
         QCOMPARE(selectionUsers(db, LogKind::Web, QDate(2007, 1, 1), QDate(2007, 2, 28)), QStringList{});
     }
@@ -152,7 +172,8 @@ private slots:
         Database db(m_dir.filePath("web.mdb"));
         for (const char* user : {"zoe", "Anna", "anna", "Carl", "bob", "zoe", "Яков", "борис"})
             addWeb(db, QDate(2007, 1, 5), user, "http://a.com");
-        QCOMPARE(selectionUsers(db, LogKind::Web, QDate(2007, 1, 5), QDate(2007, 1, 5)), (QStringList{"борис", "Яков", "Anna", "anna", "bob", "Carl", "zoe"}));
+        QCOMPARE(selectionUsers(db, LogKind::Web, QDate(2007, 1, 5), QDate(2007, 1, 5)),
+                 (QStringList{"борис", "Яков", "Anna", "anna", "bob", "Carl", "zoe"}));
     }
 };
 

@@ -50,7 +50,8 @@ private slots:
         QCOMPARE(formatMegabytes(bytes, locale), expected);
         // Below 2^53 bytes the exact text is the one of the double.
         if (qAbs(bytes) < (qint64(1) << 53))
-            QCOMPARE(formatMegabytes(bytes, locale), QString::asprintf("%12.4f", double(bytes) / 1048576.0).replace('.', locale.decimalPoint()));
+            QCOMPARE(formatMegabytes(bytes, locale),
+                     QString::asprintf("%12.4f", double(bytes) / 1048576.0).replace('.', locale.decimalPoint()));
     }
 
     void megabytesOfWideSums()
@@ -74,29 +75,21 @@ private slots:
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<QString>("expected");
         QTest::newRow("in takes the incoming price") << kRussian << " 1,50"
-                                                     << " 3,00"
-                                                     << Direction::In << qint64(1048576) << " 1,500";
+                                                     << " 3,00" << Direction::In << qint64(1048576) << " 1,500";
         QTest::newRow("out takes the outgoing price") << kRussian << " 1,50"
-                                                      << " 3,00"
-                                                      << Direction::Out << qint64(1048576) << " 3,000";
+                                                      << " 3,00" << Direction::Out << qint64(1048576) << " 3,000";
         QTest::newRow("untouched price is zero") << kRussian << "  ,  "
-                                                 << "  ,  "
-                                                 << Direction::In << qint64(123456789) << " 0,000";
+                                                 << "  ,  " << Direction::In << qint64(123456789) << " 0,000";
         QTest::newRow("rounded to three decimals") << kRussian << " 1,00"
-                                                   << "  ,  "
-                                                   << Direction::In << qint64(129394) << " 0,123";
+                                                   << "  ,  " << Direction::In << qint64(129394) << " 0,123";
         QTest::newRow("wider than six") << kRussian << "99,99"
-                                        << "  ,  "
-                                        << Direction::In << (qint64(5) << 30) << "511948,800";
+                                        << "  ,  " << Direction::In << (qint64(5) << 30) << "511948,800";
         QTest::newRow("comma price, point locale") << kEnglish << " 1,50"
-                                                   << "  ,  "
-                                                   << Direction::In << qint64(1048576) << " 1.500";
+                                                   << "  ,  " << Direction::In << qint64(1048576) << " 1.500";
         QTest::newRow("point price, comma locale") << kRussian << "1.5"
-                                                   << "  ,  "
-                                                   << Direction::In << qint64(1048576) << " 1,500";
+                                                   << "  ,  " << Direction::In << qint64(1048576) << " 1,500";
         QTest::newRow("untouched, point locale") << kEnglish << "  ,  "
-                                                 << "  ,  "
-                                                 << Direction::Out << qint64(1048576) << " 0.000";
+                                                 << "  ,  " << Direction::Out << qint64(1048576) << " 0.000";
     }
     void costByDirection()
     {
@@ -142,7 +135,8 @@ private slots:
         if (valid) {
             QCOMPARE(parsePrice(text), expected);
         } else {
-            QCOMPARE(errorOf([&] { parsePrice(text); }), QStringLiteral("Цена «%1» — не число. Укажите цену в рублях, например 1,50.").arg(text));
+            QCOMPARE(errorOf([&] { parsePrice(text); }),
+                     QStringLiteral("Цена «%1» — не число. Укажите цену в рублях, например 1,50.").arg(text));
         }
     }
 
@@ -166,7 +160,8 @@ private slots:
             QCOMPARE(parseSize(text), expected);
         else
             QCOMPARE(errorOf([&] { parseSize(text); }),
-                     QStringLiteral("Размер «%1» в базе данных — не целое число. Загрузите журнал заново после очистки или исправьте "
+                     QStringLiteral("Размер «%1» в базе данных — не целое число. Загрузите журнал заново после очистки "
+                                    "или исправьте "
                                     "значение в базе данных.")
                          .arg(text));
     }
@@ -185,8 +180,9 @@ private slots:
                                             << "     0,58";
         QTest::newRow("eighteen equal costs") << kRussian << QStringList(18, " 0,544") << "9,792"
                                               << "     9,79";
-        QTest::newRow("many small costs") << kRussian << QStringList(20000, " 0,001") + QStringList(3000, " 0,017") << "71"
-                                          << "    71,00";
+        QTest::newRow("many small costs")
+            << kRussian << QStringList(20000, " 0,001") + QStringList(3000, " 0,017") << "71"
+            << "    71,00";
         QTest::newRow("whole") << kRussian << QStringList{" 4,000", " 3,000"} << "7"
                                << "     7,00";
         QTest::newRow("trailing zero dropped") << kRussian << QStringList{"13,500"} << "13,5"
@@ -197,8 +193,9 @@ private slots:
                                         << "    -1,13";
         QTest::newRow("large") << kRussian << QStringList{"123456,789"} << "123456,789"
                                << "123456,79";
-        QTest::newRow("past 2^63 thousandths") << kRussian << QStringList(3, "9223372036854775,807") << "27670116110564327,421"
-                                               << "27670116110564327,42";
+        QTest::newRow("past 2^63 thousandths")
+            << kRussian << QStringList(3, "9223372036854775,807") << "27670116110564327,421"
+            << "27670116110564327,42";
         QTest::newRow("point locale") << kEnglish << QStringList{"12.345"} << "12.345"
                                       << "    12.35";
     }
@@ -248,8 +245,7 @@ private slots:
         QTest::newRow("text after the last ; ignored") << "a;b" << QStringList{"a"};
         QTest::newRow("empty items dropped") << "a;;" << QStringList{"a"};
         QTest::newRow("leading ;") << ";a;" << QStringList{"a"};
-        QTest::newRow("across line breaks, trimmed") << " a ;\r\n b\r\n;\r\n"
-                                                     << QStringList{"a", "b"};
+        QTest::newRow("across line breaks, trimmed") << " a ;\r\n b\r\n;\r\n" << QStringList{"a", "b"};
         QTest::newRow("percent kept") << "50%;" << QStringList{"50%"};
         QTest::newRow("no ;") << "http://a.com" << QStringList{};
         QTest::newRow("empty") << "" << QStringList{};

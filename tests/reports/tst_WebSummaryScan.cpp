@@ -23,7 +23,8 @@ struct WebRow {
 
 void insert(Database& db, const WebRow& r)
 {
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES ('',?,?,?,?,'',?,?)",
+    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES "
+               "('',?,?,?,?,'',?,?)",
                {r.datka, r.udatka, r.ip, r.user, r.site, r.size});
 }
 
@@ -47,7 +48,8 @@ private slots:
         QTest::newRow("all users") << all << false << QDate(2007, 2, 28);
         QTest::newRow("all users, sites excluded") << all << true << QDate(2007, 2, 28);
         QTest::newRow("some users") << QStringList{"bob", "борис", "nobody"} << false << QDate(2007, 2, 28);
-        QTest::newRow("some users, sites excluded") << QStringList{"bob", "Борис", "carol"} << true << QDate(2007, 3, 31);
+        QTest::newRow("some users, sites excluded")
+            << QStringList{"bob", "Борис", "carol"} << true << QDate(2007, 3, 31);
         QTest::newRow("no user") << QStringList{} << false << QDate(2007, 2, 28);
         QTest::newRow("one day") << all << true << QDate(2007, 1, 5);
     }
@@ -101,7 +103,8 @@ private slots:
             if (k % 3 == 0)
                 site = site.toUpper();
             const QDate day = QDate(2007, 1, 1).addDays(k % 59);
-            insert(db, {day.toString("dd.MM.yyyy"), dayStamp(day), QStringLiteral("10.0.%1.%2").arg(k % 5).arg(k % 77), user, site, k * 1000 + i});
+            insert(db, {day.toString("dd.MM.yyyy"), dayStamp(day), QStringLiteral("10.0.%1.%2").arg(k % 5).arg(k % 77),
+                        user, site, k * 1000 + i});
             users << user;
         }
         db.commit();

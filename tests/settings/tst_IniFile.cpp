@@ -121,7 +121,8 @@ private slots:
         QTest::newRow("long list cut to 2047") << longList << longList.left(2047);
         QTest::newRow("multi-line LF") << QStringLiteral("a.ru;\nb.ru;") << QStringLiteral("a.ru;");
         QTest::newRow("multi-line CR LF") << QStringLiteral("a.ru;\r\nb.ru;") << QStringLiteral("a.ru;");
-        QTest::newRow("second line like a section") << QStringLiteral("a;\n[setup]\nPatchHttp=x") << QStringLiteral("a;");
+        QTest::newRow("second line like a section")
+            << QStringLiteral("a;\n[setup]\nPatchHttp=x") << QStringLiteral("a;");
     }
     void valuesRoundTrip()
     {
@@ -165,9 +166,11 @@ private slots:
             WriteIniString(path, "setup", "StartDate", "02.02.2004");
             QFAIL("the write was not refused");
         } catch (const Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("Не удалось записать файл настроек «%1». Проверьте, что папка доступна для записи и на "
-                                                 "диске есть место; прежний файл не изменён.")
-                                      .arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(e.message(),
+                     QStringLiteral(
+                         "Не удалось записать файл настроек «%1». Проверьте, что папка доступна для записи и на "
+                         "диске есть место; прежний файл не изменён.")
+                         .arg(QDir::toNativeSeparators(path)));
         }
         QCOMPARE(test::readFile(iniPath), before);
     }
@@ -187,7 +190,8 @@ private slots:
             QCOMPARE(e.message(), unwritableSettingsText(iniPath));
         }
         QCOMPARE(test::readFile(iniPath), before);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kerio.ini"}); // no temporary file left
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"kerio.ini"}); // no temporary file left
 
         // All keys of one call arrive together.
         WriteIniStrings(iniPath, "setup", {{"EndHttpOffset", "600"}, {"EndTimeHttp", "18/Apr/2006:12:00:00"}});

@@ -45,46 +45,63 @@ const QList<KeyCase>& keyCases()
 {
     static const QList<KeyCase> cases = {
         {"http log path", [](const Settings& s) { return s.logPath(LogKind::Web); },
-         [](Settings& s) { s.setLogPath(LogKind::Web, QStringLiteral("  /var/log/http.log ")); }, QString(), "setup", "PatchHttp",
-         "/var/log/http.log", "/var/log/http.log"},
+         [](Settings& s) { s.setLogPath(LogKind::Web, QStringLiteral("  /var/log/http.log ")); }, QString(), "setup",
+         "PatchHttp", "/var/log/http.log", "/var/log/http.log"},
         {"mail log path", [](const Settings& s) { return s.logPath(LogKind::Mail); },
-         [](Settings& s) { s.setLogPath(LogKind::Mail, QStringLiteral("/var/log/mail.log")); }, QString(), "setup", "PatchMail",
-         "/var/log/mail.log", "/var/log/mail.log"},
-        {"charts", [](const Settings& s) { return shown(s.charts()); }, [](Settings& s) { s.setCharts(true); }, "off", "setup", "Charts",
-         "1", "on"},
+         [](Settings& s) { s.setLogPath(LogKind::Mail, QStringLiteral("/var/log/mail.log")); }, QString(), "setup",
+         "PatchMail", "/var/log/mail.log", "/var/log/mail.log"},
+        {"charts", [](const Settings& s) { return shown(s.charts()); }, [](Settings& s) { s.setCharts(true); }, "off",
+         "setup", "Charts", "1", "on"},
         {"start date",
          [](const Settings& s) {
              const std::optional<QDate> d = s.startDate();
              return d ? d->toString(Qt::ISODate) : QStringLiteral("none");
          },
-         [](Settings& s) { s.setStartDate(QDate(2007, 2, 15)); }, "none", "setup", "StartDate", "15.02.2007", "2007-02-15"},
-        {"resume method", [](const Settings& s) { return s.resumeMethod() == ResumeMethod::Offset ? QStringLiteral("offset") : QStringLiteral("time"); },
-         [](Settings& s) { s.setResumeMethod(ResumeMethod::Offset); }, "time", "setup", "CheckTipNumber", "1", "offset"},
-        {"incoming price", [](const Settings& s) { return s.priceInText(); }, [](Settings& s) { s.setPriceInText(QStringLiteral(" 1,50")); },
-         QString(), "setup", "CenaInMb", " 1,50", " 1,50"},
-        {"outgoing price", [](const Settings& s) { return s.priceOutText(); }, [](Settings& s) { s.setPriceOutText(QStringLiteral("12,05")); },
-         QString(), "setup", "CenaOutMb", "12,05", "12,05"},
-        {"site list switch", [](const Settings& s) { return shown(s.siteListActive()); }, [](Settings& s) { s.setSiteListActive(true); },
-         "off", "setup", "CheckWereNo", "1", "on"},
-        {"site list", [](const Settings& s) { return s.siteList(); }, [](Settings& s) { s.setSiteList(QStringLiteral("a.ru;b.ru;")); },
-         QString(), "setup", "BlockSyte", "a.ru;b.ru;", "a.ru;b.ru;"},
+         [](Settings& s) { s.setStartDate(QDate(2007, 2, 15)); }, "none", "setup", "StartDate", "15.02.2007",
+         "2007-02-15"},
+        {"resume method",
+         [](const Settings& s) {
+             return s.resumeMethod() == ResumeMethod::Offset ? QStringLiteral("offset") : QStringLiteral("time");
+         },
+         [](Settings& s) { s.setResumeMethod(ResumeMethod::Offset); }, "time", "setup", "CheckTipNumber", "1",
+         "offset"},
+        {"incoming price", [](const Settings& s) { return s.priceInText(); },
+         [](Settings& s) { s.setPriceInText(QStringLiteral(" 1,50")); }, QString(), "setup", "CenaInMb", " 1,50",
+         " 1,50"},
+        {"outgoing price", [](const Settings& s) { return s.priceOutText(); },
+         [](Settings& s) { s.setPriceOutText(QStringLiteral("12,05")); }, QString(), "setup", "CenaOutMb", "12,05",
+         "12,05"},
+        {"site list switch", [](const Settings& s) { return shown(s.siteListActive()); },
+         [](Settings& s) { s.setSiteListActive(true); }, "off", "setup", "CheckWereNo", "1", "on"},
+        {"site list", [](const Settings& s) { return s.siteList(); },
+         [](Settings& s) { s.setSiteList(QStringLiteral("a.ru;b.ru;")); }, QString(), "setup", "BlockSyte",
+         "a.ru;b.ru;", "a.ru;b.ru;"},
         {"web sections", [](const Settings& s) { return shown(s.reportSections(LogKind::Web)); },
-         [](Settings& s) { s.setReportSections(LogKind::Web, {true, false, true, true}); }, "1111", "CheckDetalHTTP", "2", "1", "1011"},
+         [](Settings& s) {
+             s.setReportSections(LogKind::Web, {true, false, true, true});
+         },
+         "1111", "CheckDetalHTTP", "2", "1", "1011"},
         {"mail sections", [](const Settings& s) { return shown(s.reportSections(LogKind::Mail)); },
-         [](Settings& s) { s.setReportSections(LogKind::Mail, {false, true, false, false}); }, "1111", "CheckDetalMail", "1", "1", "0100"},
+         [](Settings& s) {
+             s.setReportSections(LogKind::Mail, {false, true, false, false});
+         },
+         "1111", "CheckDetalMail", "1", "1", "0100"},
         {"http resume state",
          [](const Settings& s) {
              const ResumeState r = s.resumeState(LogKind::Web);
              return QStringList{r.position, r.time, r.offset}.join(QLatin1Char('|'));
          },
-         [](Settings& s) { s.setResumeState(LogKind::Web, {"3", "18/Apr/2006:12:34:56", "400", QString()}); }, "||", "setup",
-         "EndHttpOffset", "400", "3|18/Apr/2006:12:34:56|400"},
+         [](Settings& s) {
+             s.setResumeState(LogKind::Web, {"3", "18/Apr/2006:12:34:56", "400", QString()});
+         },
+         "||", "setup", "EndHttpOffset", "400", "3|18/Apr/2006:12:34:56|400"},
         {"mail resume state",
          [](const Settings& s) {
              const ResumeState r = s.resumeState(LogKind::Mail);
              return QStringList{r.position, r.time, r.offset}.join(QLatin1Char('|'));
          },
-         [](Settings& s) { s.setResumeState(LogKind::Mail, ResumeState::cleared()); }, "||", "setup", "EndMail", "0", "0||"},
+         [](Settings& s) { s.setResumeState(LogKind::Mail, ResumeState::cleared()); }, "||", "setup", "EndMail", "0",
+         "0||"},
     };
     return cases;
 }
@@ -169,9 +186,11 @@ private slots:
             (void)Settings(path).startDate();
             QFAIL("a damaged date was read");
         } catch (const Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("Начало периода «%1» в файле настроек «%2» (ключ StartDate) — не дата. Укажите дату "
-                                                 "вида ДД.ММ.ГГГГ, например 01.10.2026.")
-                                      .arg(stored, QDir::toNativeSeparators(path)));
+            QCOMPARE(e.message(),
+                     QStringLiteral(
+                         "Начало периода «%1» в файле настроек «%2» (ключ StartDate) — не дата. Укажите дату "
+                         "вида ДД.ММ.ГГГГ, например 01.10.2026.")
+                         .arg(stored, QDir::toNativeSeparators(path)));
         }
     }
 
@@ -181,7 +200,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QDate>("expected");
         const QLocale us(QLocale::English, QLocale::UnitedStates);
-        QTest::newRow("russian short") << QLocale(QLocale::Russian, QLocale::Russia) << "15.02.2007" << QDate(2007, 2, 15);
+        QTest::newRow("russian short") << QLocale(QLocale::Russian, QLocale::Russia) << "15.02.2007"
+                                       << QDate(2007, 2, 15);
         QTest::newRow("us short") << us << "2/15/2007" << QDate(2007, 2, 15);
         QTest::newRow("day.month.year anywhere") << us << "15.02.2007" << QDate(2007, 2, 15);
         QTest::newRow("blanks around") << us << " 1.2.2007 " << QDate(2007, 2, 1);
@@ -207,13 +227,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("readBack");
-        QTest::newRow("one line") << "a.ru;" << "a.ru;";
-        QTest::newRow("three lines") << "a.ru;\nb.ru;\nc.ru;" << "a.ru;\nb.ru;\nc.ru;";
-        QTest::newRow("empty line inside") << "a.ru;\n\nc.ru;" << "a.ru;\n\nc.ru;";
-        QTest::newRow("ends with a line break") << "a.ru;\n" << "a.ru;\n";
-        QTest::newRow("CR LF") << "a.ru;\r\nb.ru;" << "a.ru;\nb.ru;";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("a line that looks like a section") << "a.ru;\n[setup]\nCenaInMb=9" << "a.ru;\n[setup]\nCenaInMb=9";
+        QTest::newRow("one line") << "a.ru;"
+                                  << "a.ru;";
+        QTest::newRow("three lines") << "a.ru;\nb.ru;\nc.ru;"
+                                     << "a.ru;\nb.ru;\nc.ru;";
+        QTest::newRow("empty line inside") << "a.ru;\n\nc.ru;"
+                                           << "a.ru;\n\nc.ru;";
+        QTest::newRow("ends with a line break") << "a.ru;\n"
+                                                << "a.ru;\n";
+        QTest::newRow("CR LF") << "a.ru;\r\nb.ru;"
+                               << "a.ru;\nb.ru;";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("a line that looks like a section") << "a.ru;\n[setup]\nCenaInMb=9"
+                                                          << "a.ru;\n[setup]\nCenaInMb=9";
     }
     void siteListKeepsEveryLine()
     {
@@ -250,8 +277,10 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("readBack");
         QTest::newRow("one key") << QByteArray("[setup]\nBlockSyte=a.ru; b.ru;\nBlockSyte2=stray\n") << "a.ru; b.ru;";
-        QTest::newRow("damaged count") << QByteArray("[setup]\nBlockSyte=a.ru;\nBlockSyteLines=x\nBlockSyte2=b.ru;\n") << "a.ru;";
-        QTest::newRow("count past the lines") << QByteArray("[setup]\nBlockSyte=a.ru;\nBlockSyteLines=3\nBlockSyte2=b.ru;\n") << "a.ru;\nb.ru;\n";
+        QTest::newRow("damaged count") << QByteArray("[setup]\nBlockSyte=a.ru;\nBlockSyteLines=x\nBlockSyte2=b.ru;\n")
+                                       << "a.ru;";
+        QTest::newRow("count past the lines")
+            << QByteArray("[setup]\nBlockSyte=a.ru;\nBlockSyteLines=3\nBlockSyte2=b.ru;\n") << "a.ru;\nb.ru;\n";
     }
     void oldSiteListReadsAsBefore()
     {
@@ -268,10 +297,14 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("web");
         QTest::addColumn<QString>("mail");
-        QTest::newRow("other keys only") << QByteArray("[setup]\nCheckTipNumber=0\n") << "1111" << "1111";
-        QTest::newRow("none ticked") << QByteArray("[CheckDetalHTTP]\n0=0\n1=0\n2=0\n3=0\n") << "0000" << "1111";
-        QTest::newRow("one key stored") << QByteArray("[CheckDetalMail]\n2=1\n") << "1111" << "0010";
-        QTest::newRow("empty section") << QByteArray("[CheckDetalHTTP]\n[CheckDetalMail]\n0=\n") << "1111" << "1111";
+        QTest::newRow("other keys only") << QByteArray("[setup]\nCheckTipNumber=0\n") << "1111"
+                                         << "1111";
+        QTest::newRow("none ticked") << QByteArray("[CheckDetalHTTP]\n0=0\n1=0\n2=0\n3=0\n") << "0000"
+                                     << "1111";
+        QTest::newRow("one key stored") << QByteArray("[CheckDetalMail]\n2=1\n") << "1111"
+                                        << "0010";
+        QTest::newRow("empty section") << QByteArray("[CheckDetalHTTP]\n[CheckDetalMail]\n0=\n") << "1111"
+                                       << "1111";
     }
     void reportSectionsUntilChosen()
     {

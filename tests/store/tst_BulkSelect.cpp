@@ -32,7 +32,8 @@ private slots:
         QTemporaryDir dir;
         Database db(dir.filePath("zedezi.mdb"));
         for (int i = 0; i < 3; ++i)
-            test::insertWeb(db, QDate(2007, 1, 5 + i), "10.0.0.1", QStringLiteral("u%1").arg(i), "http://a.com/", "http://a.com", 100 + i);
+            test::insertWeb(db, QDate(2007, 1, 5 + i), "10.0.0.1", QStringLiteral("u%1").arg(i), "http://a.com/",
+                            "http://a.com", 100 + i);
         db.execute(QStringLiteral("PRAGMA main.mmap_size=65536"));
         {
             BulkSelect rows(db, QStringLiteral("SELECT Users FROM http ORDER BY Users"));
@@ -55,11 +56,16 @@ private slots:
         QTemporaryDir dir;
         Database db(dir.filePath("zedezi.mdb"));
         db.ensureOpen();
-        const QString refused = test::errorOf([&] { BulkSelect rows(db, QStringLiteral("SELECT nosuchcolumn FROM http")); });
-        QVERIFY2(refused.startsWith(QStringLiteral("Ошибка базы данных «zedezi.mdb»: ошибка в запросе.\n")), qPrintable(refused));
+        const QString refused = test::errorOf(
+            [&] { BulkSelect rows(db, QStringLiteral("SELECT nosuchcolumn FROM http")); });
+        QVERIFY2(refused.startsWith(QStringLiteral("Ошибка базы данных «zedezi.mdb»: ошибка в запросе.\n")),
+                 qPrintable(refused));
         QVERIFY2(refused.contains(QStringLiteral("nosuchcolumn")), qPrintable(refused));
-        const QString badValue = test::errorOf([&] { BulkSelect rows(db, QStringLiteral("SELECT Users FROM http WHERE Users = ?"), {1, 2}); });
-        QVERIFY2(badValue.startsWith(QStringLiteral("Ошибка базы данных «zedezi.mdb»: значение не принято.\n")), qPrintable(badValue));
+        const QString badValue = test::errorOf([&] {
+            BulkSelect rows(db, QStringLiteral("SELECT Users FROM http WHERE Users = ?"), {1, 2});
+        });
+        QVERIFY2(badValue.startsWith(QStringLiteral("Ошибка базы данных «zedezi.mdb»: значение не принято.\n")),
+                 qPrintable(badValue));
     }
 };
 

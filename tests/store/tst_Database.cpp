@@ -22,7 +22,8 @@ private slots:
             QVERIFY(QFile::exists(path));
         }
         Database db(path);
-        RowSet rows = db.select("SELECT FromMail, Sum(kolvo) as Kolvo, DAY(datka) AS d, month(DATKA) m, Year(Datka) y FROM MAIL GROUP BY FromMail");
+        RowSet rows = db.select("SELECT FromMail, Sum(kolvo) as Kolvo, DAY(datka) AS d, month(DATKA) m, Year(Datka) y "
+                                "FROM MAIL GROUP BY FromMail");
         QVERIFY(rows.next());
         QCOMPARE(rows.text("frommail"), QStringLiteral("a'b"));
         QCOMPARE(rows.number("kolvo"), 1); // Kolvo defaults to one message

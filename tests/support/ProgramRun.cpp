@@ -9,8 +9,8 @@ QString cliPath()
     return qEnvironmentVariable("ZARVUM_BINARY_DIR") + QStringLiteral("/src/zarvum-cli");
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workDir, const QProcessEnvironment& environment,
-                      int timeoutMs)
+ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workDir,
+                      const QProcessEnvironment& environment, int timeoutMs)
 {
     QProcess p;
     p.setProcessEnvironment(environment);

@@ -21,6 +21,7 @@ struct ProgramRun {
 // the environment given (the test's own by default); one that does not end
 // within timeoutMs is killed and reported with exit code -1.
 ProgramRun runProgram(const QString& program, const QStringList& args, const QString& workDir = QString(),
-                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(), int timeoutMs = 120000);
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                      int timeoutMs = 120000);
 
 } // namespace zarvum::test

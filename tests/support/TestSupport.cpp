@@ -19,11 +19,14 @@
 
 namespace zarvum::test {
 
-ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options, const ImportProgress& progress)
+ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options,
+                                 const ImportProgress& progress)
 {
     Settings settings(iniPath);
     options.stored = settings.resumeState(options.kind);
-    options.storeResumeState = [&settings, kind = options.kind](const ResumeState& state) { settings.setResumeState(kind, state); };
+    options.storeResumeState = [&settings, kind = options.kind](const ResumeState& state) {
+        settings.setResumeState(kind, state);
+    };
     return runImport(db, options, progress);
 }
 
@@ -65,15 +68,16 @@ QString mailLineTime(QDate day)
     return lineDay(day) + QLatin1String(" 10:00:00");
 }
 
-void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
-               const QVariant& size, const QVariant& lineTime)
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url,
+               const QVariant& site, const QVariant& size, const QVariant& lineTime)
 {
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES (?,?,?,?,?,?,?,?)",
+    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES "
+               "(?,?,?,?,?,?,?,?)",
                {lineTime, day.toString("dd.MM.yyyy"), dayStamp(day), ip, user, url, site, size});
 }
 
-void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
-               const QVariant& size)
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url,
+               const QVariant& site, const QVariant& size)
 {
     insertWeb(db, day, ip, user, url, site, size, webLineTime(day));
 }
@@ -81,7 +85,8 @@ void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user
 void insertMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& size,
                 const QVariant& ip, int count, const QVariant& lineTime)
 {
-    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp, Kolvo) VALUES (?,?,?,?,?,?,?,?,?)",
+    db.execute("INSERT INTO mail (tip, datatimes, Datka, UDatka, FromMail, ToMail, SizeMail, IpComp, Kolvo) VALUES "
+               "(?,?,?,?,?,?,?,?,?)",
                {tip, lineTime, day.toString("dd.MM.yyyy"), dayStamp(day), from, to, size, ip, count});
 }
 
@@ -139,7 +144,8 @@ QAtomicInteger<int> s_serverDatabases;
 
 bool serverConfigured()
 {
-    return qEnvironmentVariableIsSet("PGHOST") && qEnvironmentVariableIsSet("PGUSER") && qEnvironmentVariableIsSet("PGDATABASE");
+    return qEnvironmentVariableIsSet("PGHOST") && qEnvironmentVariableIsSet("PGUSER") &&
+           qEnvironmentVariableIsSet("PGDATABASE");
 }
 
 } // namespace
@@ -172,11 +178,14 @@ ServerDatabase::ServerDatabase()
 {
     if (!serverConfigured())
         return;
-    m_name = QStringLiteral("zarvum_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(s_serverDatabases.fetchAndAddRelaxed(1));
+    m_name = QStringLiteral("zarvum_test_%1_%2")
+                 .arg(QCoreApplication::applicationPid())
+                 .arg(s_serverDatabases.fetchAndAddRelaxed(1));
     adminExecute(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_name));
     const QString port = qEnvironmentVariable("PGPORT");
     m_uri = QStringLiteral("postgresql://%1@%2%3/%4")
-                .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGHOST"), port.isEmpty() ? QString() : QLatin1Char(':') + port, m_name);
+                .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGHOST"),
+                     port.isEmpty() ? QString() : QLatin1Char(':') + port, m_name);
 }
 
 ServerDatabase::~ServerDatabase()
@@ -211,7 +220,9 @@ QList<QVariantList> oddWebRows()
 
 void insertWebRow(Database& db, const QVariantList& row)
 {
-    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES ('',?,?,?,?,'',?,?)", row);
+    db.execute("INSERT INTO http (datatimes, Datka, UDatka, IPklient, Users, Url, Syte, Sizes) VALUES "
+               "('',?,?,?,?,'',?,?)",
+               row);
 }
 
 } // namespace zarvum::test

@@ -29,7 +29,8 @@ QByteArray numberedLogLines(bool mail, int from, int n);
 
 // An import as the window and zarvum-cli run it: the resume mirror is read
 // from the settings file iniPath and the new one written back to it.
-ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options, const ImportProgress& progress = {});
+ImportSummary importWithSettings(Database& db, const QString& iniPath, ImportOptions options,
+                                 const ImportProgress& progress = {});
 // A clear as the window runs it: the table and ledger, then the mirror's keys.
 void clearLogWithSettings(Database& db, const QString& iniPath, LogKind kind);
 // The message of the Error that f throws; the empty text when it throws
@@ -44,10 +45,10 @@ QString mailLineTime(QDate day);
 
 // Inserts one row of the http table on a day, with its datatimes, Datka and
 // UDatka; a null variant stores NULL.
-void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
-               const QVariant& size, const QVariant& lineTime);
-void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url, const QVariant& site,
-               const QVariant& size);
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url,
+               const QVariant& site, const QVariant& size, const QVariant& lineTime);
+void insertWeb(Database& db, QDate day, const QVariant& ip, const QVariant& user, const QVariant& url,
+               const QVariant& site, const QVariant& size);
 // Inserts one row of the mail table on a day; tip 1 received, 2 sent; count
 // messages (Kolvo).
 void insertMail(Database& db, int tip, QDate day, const QVariant& from, const QVariant& to, const QVariant& size,
@@ -88,10 +89,10 @@ private:
 };
 
 // Skips the current test when no server is available.
-#define ZARVUM_REQUIRE_SERVER(server)                          \
-    do {                                                       \
-        if ((server).uri().isEmpty())                          \
-            QSKIP(zarvum::test::ServerDatabase::skipReason()); \
+#define ZARVUM_REQUIRE_SERVER(server)                                                                                  \
+    do {                                                                                                               \
+        if ((server).uri().isEmpty())                                                                                  \
+            QSKIP(zarvum::test::ServerDatabase::skipReason());                                                         \
     } while (false)
 
 } // namespace zarvum::test

@@ -11,21 +11,24 @@ private slots:
     {
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("data row") << "<tr align=center><td>a</td><td><a href=\"5x\">b</td></tr>"
-                                  << "<tr align=center><td align=\"center\">a</td><td align=\"center\"><a href=\"5x\">b</td></tr>";
+        QTest::newRow("data row")
+            << "<tr align=center><td>a</td><td><a href=\"5x\">b</td></tr>"
+            << "<tr align=center><td align=\"center\">a</td><td align=\"center\"><a href=\"5x\">b</td></tr>";
         QTest::newRow("header row with colour and width")
             << "<tr align=center bgcolor=\"#ffffcc\"><td width=50%>Сайт</td></tr>"
             << "<tr align=center bgcolor=\"#ffffcc\"><td align=\"center\" width=50%>Сайт</td></tr>";
         QTest::newRow("totals with colspan") << "<tr align=center><td  colspan=\"2\"><B>Итого:</B></td><td>1</td></tr>"
-                                             << "<tr align=center><td align=\"center\"  colspan=\"2\"><B>Итого:</B></td><td align=\"center\">1</td></tr>";
+                                             << "<tr align=center><td align=\"center\"  "
+                                                "colspan=\"2\"><B>Итого:</B></td><td align=\"center\">1</td></tr>";
         QTest::newRow("quoted row alignment, upper case tags") << "<TR ALIGN='right'><TD>1</TD></TR>"
                                                                << "<TR ALIGN='right'><TD align=\"right\">1</TD></TR>";
         QTest::newRow("cell keeps its own alignment") << "<tr align=center><td align=left>a</td></tr>"
                                                       << "<tr align=center><td align=left>a</td></tr>";
         QTest::newRow("row without alignment") << "<tr bgcolor=red><td>a</td></tr>"
                                                << "<tr bgcolor=red><td>a</td></tr>";
-        QTest::newRow("alignment ends with its row") << "<tr align=center><td>a</td></tr><tr><td>b</td></tr>"
-                                                     << "<tr align=center><td align=\"center\">a</td></tr><tr><td>b</td></tr>";
+        QTest::newRow("alignment ends with its row")
+            << "<tr align=center><td>a</td></tr><tr><td>b</td></tr>"
+            << "<tr align=center><td align=\"center\">a</td></tr><tr><td>b</td></tr>";
         QTest::newRow("valign is not align") << "<tr valign=top><td>a</td></tr>"
                                              << "<tr valign=top><td>a</td></tr>";
         QTest::newRow("text that only looks like a tag name") << "<trace align=center><tdx>a"
@@ -34,13 +37,16 @@ private slots:
                                   << "<B>Zarvum</B><BR>";
         // Percentages of 100 would squeeze the last cell to a letter or two.
         QTest::newRow("room for the cell without a width")
-            << "<tr><td width=15%>Дата</td><td width=60%>скачанные ссылки</td><td width=25%>размер</td><td>рубли</td></tr><tr><td>1</td></tr>"
-            << "<tr><td width=13%>Дата</td><td width=54%>скачанные ссылки</td><td width=22%>размер</td><td>рубли</td></tr><tr><td>1</td></tr>";
+            << "<tr><td width=15%>Дата</td><td width=60%>скачанные ссылки</td><td "
+               "width=25%>размер</td><td>рубли</td></tr><tr><td>1</td></tr>"
+            << "<tr><td width=13%>Дата</td><td width=54%>скачанные ссылки</td><td "
+               "width=22%>размер</td><td>рубли</td></tr><tr><td>1</td></tr>";
         QTest::newRow("two cells without a width, quoted widths")
             << "<tr><td width=\"70%\">a</td><td width='40%'>b</td><td>c</td><td>d</td></tr>"
             << "<tr><td width=\"50%\">a</td><td width='29%'>b</td><td>c</td><td>d</td></tr>";
-        QTest::newRow("percentages that leave room stay") << "<tr><td width=60%>месяц</td><td>размер</td><td>рубли</td></tr>"
-                                                          << "<tr><td width=60%>месяц</td><td>размер</td><td>рубли</td></tr>";
+        QTest::newRow("percentages that leave room stay")
+            << "<tr><td width=60%>месяц</td><td>размер</td><td>рубли</td></tr>"
+            << "<tr><td width=60%>месяц</td><td>размер</td><td>рубли</td></tr>";
         QTest::newRow("every cell with a width stays") << "<tr><td width=50%>a</td><td width=50%>b</td></tr>"
                                                        << "<tr><td width=50%>a</td><td width=50%>b</td></tr>";
     }
@@ -59,8 +65,9 @@ private slots:
     {
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("widths");
-        QTest::newRow("header with widths") << "<td width=15%>Дата</td><td width=60%>ссылки</td><td width=25%>размер</td>"
-                                            << "<td align=\"center\" width=15%>";
+        QTest::newRow("header with widths")
+            << "<td width=15%>Дата</td><td width=60%>ссылки</td><td width=25%>размер</td>"
+            << "<td align=\"center\" width=15%>";
         QTest::newRow("header without widths") << "<td>сайт</td><td>размер</td><td>рубли</td>"
                                                << "<td align=\"center\" width=70%>";
     }
@@ -101,12 +108,15 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("more");
-        const QString open = "<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\">"
-                             "<td width=15%>Дата</td><td width=60%>ссылки</td><td width=25%>размер</td><td>рубли</td></tr>";
+        const QString open =
+            "<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center bgcolor=\"#ffffcc\">"
+            "<td width=15%>Дата</td><td width=60%>ссылки</td><td width=25%>размер</td><td>рубли</td></tr>";
         auto rows = [](int from, int count) {
             QString out;
             for (int i = from; i < from + count; ++i)
-                out += QStringLiteral("<tr align=center><td>01.04.2006</td><td>row%1</td><td>%2</td><td>1,00</td></tr>").arg(i).arg(i);
+                out += QStringLiteral("<tr align=center><td>01.04.2006</td><td>row%1</td><td>%2</td><td>1,00</td></tr>")
+                           .arg(i)
+                           .arg(i);
             return out;
         };
         const QString totals = "<tr align=center><td colspan=2><B>Итого:</B></td><td>9</td><td>9</td></tr></Table><Br>";
@@ -116,9 +126,9 @@ private slots:
         for (int t = 0; t < 12; ++t)
             sections += QStringLiteral("<B>раздел %1</B>").arg(t) + open + rows(t * 120, 120) + totals;
         QTest::newRow("several short tables") << sections << 300 << 200;
-        QTest::newRow("long tables between short ones") << heading + open + rows(0, 90) + totals + open + rows(90, 1700) + totals +
-                                                               open + rows(1790, 30) + totals
-                                                        << 100 << 600;
+        QTest::newRow("long tables between short ones")
+            << heading + open + rows(0, 90) + totals + open + rows(90, 1700) + totals + open + rows(1790, 30) + totals
+            << 100 << 600;
         QTest::newRow("fewer rows than the first part") << heading + open + rows(0, 40) + totals << 500 << 1500;
         QTest::newRow("no table") << heading + "<BR>текст" << 500 << 1500;
         QTest::newRow("empty page") << QString() << 500 << 1500;
@@ -148,7 +158,8 @@ private slots:
             const int asked = i == 0 ? first : more;
             QCOMPARE(part.count("<Table", Qt::CaseInsensitive), part.count("</Table", Qt::CaseInsensitive));
             QVERIFY2(part.endsWith("</Table>"), qPrintable(part.right(40)));
-            QVERIFY2(rowsIn >= asked && rowsIn <= asked + 251, qPrintable(QStringLiteral("part %1: %2 rows").arg(i).arg(rowsIn)));
+            QVERIFY2(rowsIn >= asked && rowsIn <= asked + 251,
+                     qPrintable(QStringLiteral("part %1: %2 rows").arg(i).arg(rowsIn)));
         }
     }
 };
