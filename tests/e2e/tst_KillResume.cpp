@@ -2,8 +2,8 @@
 // line of the log is stored exactly once, for both logs and both methods.
 #include "store/Database.h"
 #include "support/ProgramRun.h"
+#include "support/TestSupport.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -24,25 +24,7 @@ using test::cliPath;
 // kills land inside seconds with several lines.
 QByteArray logOf(bool mail, int n)
 {
-    QByteArray out;
-    out.reserve(n * 110);
-    const QDateTime start(QDate(2026, 10, 1), QTime(0, 0));
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (int i = 0; i < n; ++i) {
-        const QDateTime t = start.addSecs(i / 3);
-        const QByteArray date = QByteArray::number(t.date().day()).rightJustified(2, '0') + '/' +
-                                kMonths[t.date().month() - 1] + '/' + QByteArray::number(t.date().year());
-        const QByteArray time = t.time().toString("hh:mm:ss").toLatin1();
-        const QByteArray who = "u" + QByteArray::number(i);
-        if (mail)
-            out += "[" + date + " " + time + "] SMTP: from: <" + who +
-                   ">, to: <x@y.ru>, size: 100, client-host: 10.0.0.1\r\n";
-        else
-            out += "10.0.0.1 - " + who + " [" + date + ":" + time + " +0300] \"GET http://intranet/" + who +
-                   " HTTP/1.1\" 200 100 0\r\n";
-    }
-    return out;
+    return test::numberedLogLines(mail, 0, n);
 }
 
 struct Outcome {
