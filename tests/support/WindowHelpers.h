@@ -1,11 +1,23 @@
 #pragma once
 
 // The window's lists and links as a test reads and uses them: the texts of a
-// list's items, and a user's way of following a link in the report view.
+// list's items, a user's way of following a link in the report view, and the
+// faults of a layout a person would see.
 
 #include "reports/Link.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -87,6 +99,48 @@ inline bool clickLink(QTextBrowser* view, const QString& href)
     QTest::mouseMove(view->viewport(), *at);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, *at);
     return true;
+}
+
+// Captions cut off, controls outside their parent and controls on top of
+// each other, among the visible controls of the window's shown page.
+inline QStringList layoutFaults(QWidget* window)
+{
+    QStringList faults;
+    QHash<QWidget*, QList<QWidget*>> siblings;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || !w->parentWidget())
+            continue;
+        QString caption;
+        if (auto* b = qobject_cast<QAbstractButton*>(w))
+            caption = b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            caption = l->text();
+        // A push button's own minimum is a style's habit, not its caption.
+        const int needed = qobject_cast<QPushButton*>(w) ? w->fontMetrics().horizontalAdvance(caption) + 6
+                                                         : w->minimumSizeHint().width();
+        if (!caption.isEmpty() && w->width() < needed)
+            faults
+                << QStringLiteral("%1 «%2» cut off: %3 < %4").arg(w->objectName(), caption).arg(w->width()).arg(needed);
+        if (auto* g = qobject_cast<QGroupBox*>(w); g && g->width() < g->fontMetrics().horizontalAdvance(g->title()) + 8)
+            faults << QStringLiteral("%1 «%2» cut off").arg(g->objectName(), g->title());
+        if (!w->parentWidget()->rect().contains(w->geometry()) && !qobject_cast<QScrollBar*>(w) &&
+            !w->parentWidget()->inherits("QAbstractScrollArea"))
+            faults << QStringLiteral("%1 (%2) leaves its parent")
+                          .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+        if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QLineEdit*>(w) ||
+            qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractItemView*>(w) || qobject_cast<QGroupBox*>(w) ||
+            qobject_cast<QProgressBar*>(w) || qobject_cast<QPlainTextEdit*>(w))
+            siblings[w->parentWidget()] << w;
+    }
+    for (const QList<QWidget*>& group : std::as_const(siblings)) {
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            for (qsizetype j = i + 1; j < group.size(); ++j) {
+                if (group[i]->geometry().intersects(group[j]->geometry()))
+                    faults << QStringLiteral("%1 overlaps %2").arg(group[i]->objectName(), group[j]->objectName());
+            }
+        }
+    }
+    return faults;
 }
 
 } // namespace zarvum::test
