@@ -136,6 +136,17 @@ QStringList users(std::initializer_list<int> numbers)
     return out;
 }
 
+// Data rows of a test that must hold for each log and each resume method.
+void bothLogsBothMethods()
+{
+    QTest::addColumn<LogKind>("kind");
+    QTest::addColumn<ResumeMethod>("method");
+    QTest::newRow("http offset") << LogKind::Web << ResumeMethod::Offset;
+    QTest::newRow("http time") << LogKind::Web << ResumeMethod::Time;
+    QTest::newRow("mail offset") << LogKind::Mail << ResumeMethod::Offset;
+    QTest::newRow("mail time") << LogKind::Mail << ResumeMethod::Time;
+}
+
 } // namespace
 
 class TstLogImport : public QObject {
@@ -387,15 +398,7 @@ private slots:
         QCOMPARE(f.stored(kind), expected);
     }
 
-    void rotatedPredecessorBesideTheLog_data()
-    {
-        QTest::addColumn<LogKind>("kind");
-        QTest::addColumn<ResumeMethod>("method");
-        QTest::newRow("http offset") << LogKind::Web << ResumeMethod::Offset;
-        QTest::newRow("http time") << LogKind::Web << ResumeMethod::Time;
-        QTest::newRow("mail offset") << LogKind::Mail << ResumeMethod::Offset;
-        QTest::newRow("mail time") << LogKind::Mail << ResumeMethod::Time;
-    }
+    void rotatedPredecessorBesideTheLog_data() { bothLogsBothMethods(); }
     void rotatedPredecessorBesideTheLog()
     {
         QFETCH(LogKind, kind);
@@ -561,15 +564,7 @@ private slots:
         QCOMPARE(f.stored(LogKind::Web), users({1, 1, 2, 2, 3, 3, 4}));
     }
 
-    void crashAfterCommit_data()
-    {
-        QTest::addColumn<LogKind>("kind");
-        QTest::addColumn<ResumeMethod>("method");
-        QTest::newRow("http offset") << LogKind::Web << ResumeMethod::Offset;
-        QTest::newRow("http time") << LogKind::Web << ResumeMethod::Time;
-        QTest::newRow("mail offset") << LogKind::Mail << ResumeMethod::Offset;
-        QTest::newRow("mail time") << LogKind::Mail << ResumeMethod::Time;
-    }
+    void crashAfterCommit_data() { bothLogsBothMethods(); }
     void crashAfterCommit()
     {
         QFETCH(LogKind, kind);
