@@ -415,7 +415,6 @@ void MainWindow::createReport()
     if (!guarded([&] {
             const BusyCursor busy;
             request = currentRequest();
-            checkPeriod(request.start, request.end);
             body = m_summaryBuilder(*m_database, request);
             if (request.charts) {
                 for (const Chart& chart : summaryCharts(*m_database, request))

@@ -351,18 +351,25 @@ int runImport(const Options& o)
     return 0;
 }
 
-// The summary request of report and export: settings, period, sections and
-// users from the command line where given.
-ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
+// The request of the settings file for the period of --from and --to. Dates
+// in the wrong order are a wrong command line, refused before the user list
+// is read and before an export touches its folder.
+ReportRequest periodRequest(const Options& o, LogKind kind)
 {
     ReportRequest r = requestFromSettings(Settings(iniPath(o)), kind, parseDate(o, "--from"), parseDate(o, "--to"));
-    // Dates in the wrong order are a wrong command line, refused before the
-    // user list is read and before an export touches its folder.
     try {
         checkPeriod(r.start, r.end);
     } catch (const Error& e) {
         throw UsageError{e.message()};
     }
+    return r;
+}
+
+// The summary request of report and export: settings, period, sections and
+// users from the command line where given.
+ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
+{
+    ReportRequest r = periodRequest(o, kind);
     if (o.values.contains("--sections")) {
         r.sections = {};
         const QString list = o.values.value("--sections");
@@ -460,7 +467,7 @@ int runPage(const Options& o)
         throw UsageError{
             QStringLiteral("ссылка «%1» относится к отчёту %2")
                 .arg(o.positional[2], kind == LogKind::Web ? QStringLiteral("mail") : QStringLiteral("web"))};
-    ReportRequest r = requestFromSettings(Settings(iniPath(o)), kind, parseDate(o, "--from"), parseDate(o, "--to"));
+    ReportRequest r = periodRequest(o, kind);
     // The charts sit on the summary only.
     r.charts = false;
     Database db(dbPath(o));

@@ -500,6 +500,7 @@ QString buildSummaryBody(Database& db, const ReportRequest& request)
 
 QString buildDetailBody(Database& db, const ReportRequest& request, const Link& link)
 {
+    checkPeriod(request.start, request.end);
     QString body;
     runTables(body, db, request.kind == LogKind::Web ? webDetailTables(request, link) : mailDetailTables(request, link),
               request);

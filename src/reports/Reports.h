@@ -14,7 +14,8 @@ class Database;
 
 // Throws Error naming both dates when the period starts after it ends: such
 // a period holds no day, and a report of it would show empty tables as if the
-// logs were empty. The window and zarvum-cli show the same text.
+// logs were empty. The summary and every detail page check it, so the window
+// and zarvum-cli show the same text.
 void checkPeriod(QDate start, QDate end);
 
 // The body of the summary page that "Сформировать" shows: the period line and

@@ -59,6 +59,7 @@ private slots:
         const QStringList reversed = {"--from", "30.04.2006", "--to", "01.04.2006"};
         const QString reversedMessage = "Начало периода 30.04.2006 позже его конца 01.04.2006: отчёт не построен";
         QTest::newRow("report start after end") << (QStringList{"report", "mail"} + reversed) << reversedMessage;
+        QTest::newRow("page start after end") << (QStringList{"page", "web", "5user1"} + reversed) << reversedMessage;
         QTest::newRow("export start after end")
             << (QStringList{"export", "web", "--out", "x"} + reversed) << reversedMessage;
         QTest::newRow("charts both ways") << (QStringList{"report", "web", "--charts", "--no-charts"} + period)

@@ -339,6 +339,17 @@ private slots:
         find<QPushButton>(window.get(), "CreateResult")->click();
         QCOMPARE(m_samples.dialogs.errors, QStringList());
         QVERIFY(window->currentPage().contains(QStringLiteral("Отчеты за период с: 01.10.2026 по: 01.10.2026")));
+
+        // A link of that report followed after the dates were turned round
+        // builds no empty page either.
+        const QList<Link> users = linksWithCode(viewOf(window.get()), QStringLiteral("5"));
+        QVERIFY(!users.isEmpty());
+        const QString report = window->currentPage();
+        find<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2026, 11, 30));
+        QVERIFY(clickLink(viewOf(window.get()), makeHref(users.first().code, users.first().value)));
+        QCOMPARE(m_samples.dialogs.errors, QStringList{message});
+        QCOMPARE(window->currentPage(), report);
+        QCOMPARE(window->history().count(), 1);
     }
 
     // ---- links
