@@ -10,12 +10,29 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <array>
+#include <charconv>
+
 namespace zarvum {
 
 namespace {
 
 // Rows are sent to the server in pieces of about this size.
-constexpr qsizetype kCopyChunk = qsizetype(1) << 20;
+constexpr size_t kCopyChunk = size_t(1) << 20;
+
+// COPY's text format: a backslash and the line and field separators are
+// escaped; everything else passes as it is. The letter that follows the
+// backslash, or 0 for a byte that passes.
+constexpr std::array<char, 256> copyEscapes()
+{
+    std::array<char, 256> letters{};
+    letters[size_t('\\')] = '\\';
+    letters[size_t('\t')] = 't';
+    letters[size_t('\n')] = 'n';
+    letters[size_t('\r')] = 'r';
+    return letters;
+}
+constexpr std::array<char, 256> kCopyEscape = copyEscapes();
 
 } // namespace
 
@@ -35,7 +52,7 @@ BulkInsert::BulkInsert(Database& db, const QString& sql)
         db.ensureOpen();
         m_conn = db.serverHandle();
         m_copyStatement = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2)).toUtf8();
-        m_fields.assign(size_t(columns), QByteArray("\\N"));
+        m_fields.assign(size_t(columns), std::string("\\N"));
         m_buffer.reserve(kCopyChunk + 4096);
         return;
     }
@@ -74,27 +91,22 @@ void BulkInsert::setField(int index, QByteArrayView utf8)
 {
     if (index < 1 || size_t(index) > m_fields.size())
         throw databaseError(m_fileName, EngineFailure::ValueRefused);
-    // COPY's text format: a backslash and the line and field separators are
-    // escaped; everything else passes as it is.
-    QByteArray& field = m_fields[size_t(index - 1)];
+    // Runs of bytes that pass are copied whole: a log line seldom holds a
+    // byte to escape, and this is done for every value of every row.
+    std::string& field = m_fields[size_t(index - 1)];
     field.clear();
-    for (const char c : utf8) {
-        switch (c) {
-        case '\\':
-            field.append("\\\\", 2);
+    const char* p = utf8.data();
+    const char* const end = p + utf8.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && kCopyEscape[static_cast<unsigned char>(*p)] == 0)
+            ++p;
+        field.append(run, size_t(p - run));
+        if (p == end)
             break;
-        case '\t':
-            field.append("\\t", 2);
-            break;
-        case '\n':
-            field.append("\\n", 2);
-            break;
-        case '\r':
-            field.append("\\r", 2);
-            break;
-        default:
-            field.append(c);
-        }
+        field.push_back('\\');
+        field.push_back(kCopyEscape[static_cast<unsigned char>(*p)]);
+        ++p;
     }
 }
 
@@ -128,7 +140,9 @@ void BulkInsert::bindInt64(int index, qint64 value)
     if (m_conn) {
         if (index < 1 || size_t(index) > m_fields.size())
             throw databaseError(m_fileName, EngineFailure::ValueRefused);
-        m_fields[size_t(index - 1)].setNum(value);
+        char digits[24];
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+        m_fields[size_t(index - 1)].assign(digits, r.ptr);
         return;
     }
     if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
@@ -151,9 +165,9 @@ void BulkInsert::startCopy()
 
 void BulkInsert::sendBuffer()
 {
-    if (m_buffer.isEmpty())
+    if (m_buffer.empty())
         return;
-    if (PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) != 1) {
+    if (PQputCopyData(m_conn, m_buffer.data(), int(m_buffer.size())) != 1) {
         m_buffer.clear();
         fail(EngineFailure::RowsRefused);
     }
@@ -168,8 +182,8 @@ void BulkInsert::endCopy()
     m_db.m_activeCopy = nullptr;
     bool sent = true;
     QString message;
-    if (!m_buffer.isEmpty()) {
-        sent = PQputCopyData(m_conn, m_buffer.constData(), int(m_buffer.size())) == 1;
+    if (!m_buffer.empty()) {
+        sent = PQputCopyData(m_conn, m_buffer.data(), int(m_buffer.size())) == 1;
         m_buffer.clear();
     }
     if (sent)
@@ -198,10 +212,10 @@ void BulkInsert::insert()
             startCopy();
         for (size_t i = 0; i < m_fields.size(); ++i) {
             if (i > 0)
-                m_buffer.append('\t');
+                m_buffer.push_back('\t');
             m_buffer.append(m_fields[i]);
         }
-        m_buffer.append('\n');
+        m_buffer.push_back('\n');
         if (m_buffer.size() >= kCopyChunk)
             sendBuffer();
         return;

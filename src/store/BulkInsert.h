@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -66,8 +67,8 @@ private:
 
     pg_conn* m_conn = nullptr;
     QByteArray m_copyStatement;
-    std::vector<QByteArray> m_fields; // COPY text of each column of the row
-    QByteArray m_buffer;              // rows not yet sent
+    std::vector<std::string> m_fields; // COPY text of each column of the row
+    std::string m_buffer;              // rows not yet sent
     bool m_copying = false;
 };
 
