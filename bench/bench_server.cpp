@@ -1,4 +1,5 @@
 // The server engine's speed: bench_server [--lines N] [--keep DIR]
+// (--keep leaves the log in DIR and the database zarvum_bench on the server)
 //
 // Needs a PostgreSQL server named by PGHOST, PGPORT, PGUSER, PGPASSWORD and
 // PGDATABASE (for a throwaway one: pg_virtualenv -v 15 build/bench/bench_server)
@@ -8,8 +9,8 @@
 //  - imports it through runImport (the COPY path) and prints lines per second;
 //  - copies the very rows it stored with psql's plain \copy into a table of
 //    the same shape, the reference, and prints rows per second and the ratio;
-//  - builds the web summary page (all four sections, every user, two sites
-//    in the exclusion list) and one plain SELECT count(*), sum(Sizes) scan of
+//  - builds the web summary page (all four sections, every user, the two
+//    most visited sites in the exclusion list) and one plain SELECT count(*), sum(Sizes) scan of
 //    the table, best of three each, and prints both and their ratio; and the
 //    time to stream the summary's columns of every row to the program.
 #include "LogGenerator.h"
@@ -157,8 +158,20 @@ int main(int argc, char** argv)
     r.users = selectionUsers(db, LogKind::Web, r.start, r.end);
     r.sections = {true, true, true, true};
     r.priceIn = QStringLiteral(" 1,50");
+    // The two most visited sites are left out, so that the summary leaves
+    // out rows indeed (the generated sites are random names).
+    QStringList topSites;
+    qint64 topRows = 0;
+    {
+        RowSet top = db.select(QStringLiteral("SELECT Syte, count(*) AS n FROM http WHERE Syte IS NOT NULL"
+                                              " GROUP BY Syte ORDER BY count(*) DESC, Syte LIMIT 2"));
+        while (top.next()) {
+            topSites << top.text(QStringLiteral("Syte"));
+            topRows += top.number(QStringLiteral("n"));
+        }
+    }
     r.siteListActive = true;
-    r.siteList = QStringLiteral("http://www.auto0.org;http://soft7.ru;");
+    r.siteList = topSites.join(QLatin1Char(';')) + QLatin1Char(';');
     r.locale = QLocale(QLocale::Russian, QLocale::Russia);
     qint64 pageSize = 0;
     const double pageSeconds = bestOfThree([&] { pageSize = buildSummaryBody(db, r).size(); });
@@ -182,9 +195,10 @@ int main(int argc, char** argv)
     });
     std::printf("streaming the pass's five columns of every row: %.3f s, ratio to the scan %.2f\n", streamSeconds,
                 streamSeconds / scanSeconds);
-    std::printf("web summary over %lld rows (%d users, two sites excluded, page of %lld characters): %.3f s, ratio to "
-                "the scan %.2f\n",
-                static_cast<long long>(scanned), int(r.users.size()), static_cast<long long>(pageSize), pageSeconds,
+    std::printf("web summary over %lld rows (%d users, two sites excluded: %s with %lld rows; page of %lld "
+                "characters): %.3f s, ratio to the scan %.2f\n",
+                static_cast<long long>(scanned), int(r.users.size()), qPrintable(topSites.join(QStringLiteral(", "))),
+                static_cast<long long>(topRows), static_cast<long long>(pageSize), pageSeconds,
                 pageSeconds / scanSeconds);
     r.siteListActive = false;
     const double allSitesSeconds = bestOfThree([&] { buildSummaryBody(db, r); });
@@ -194,6 +208,8 @@ int main(int argc, char** argv)
     std::printf("web summary, one statement per section: %.3f s, ratio to the scan %.2f\n", statementsSeconds,
                 statementsSeconds / scanSeconds);
 
-    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
+    // With --keep the database stays too, for looking at the statements.
+    if (keep.isEmpty())
+        admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
     return 0;
 }
