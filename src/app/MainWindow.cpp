@@ -27,6 +27,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,6 +41,8 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -284,7 +287,7 @@ void MainWindow::print()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(m_pdfPath);
         printer.setDocName(title);
-        m_view->browser()->printPage(&printer);
+        printInBackground(printer, title);
         return;
     }
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
@@ -294,7 +297,68 @@ void MainWindow::print()
     }
     QPrinter printer(defaultPrinter, QPrinter::ScreenResolution);
     printer.setDocName(title);
-    m_view->browser()->printPage(&printer);
+    printInBackground(printer, title);
+}
+
+namespace {
+
+// Keeps a dialog open against Esc and its close button: what it waits for
+// cannot be stopped half-way.
+class KeepOpen : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void MainWindow::printInBackground(QPrinter& printer, const QString& title)
+{
+    const PagedBrowser::Printable page = m_view->browser()->printable();
+    // Shown only when printing takes a while: a short page prints at once.
+    QProgressDialog progress(QStringLiteral("Печать страницы «%1»…").arg(title), QString(), 0, 0, this);
+    progress.setObjectName(QStringLiteral("PrintProgress"));
+    progress.setWindowTitle(QStringLiteral("Zarvum"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    KeepOpen keepOpen;
+    progress.installEventFilter(&keepOpen);
+    // A busy dialog is given no values, which is what its own timer waits
+    // for before it shows itself.
+    QTimer::singleShot(300, &progress, [&progress] { progress.show(); });
+
+    // A QThread, not a bare thread: the document's layout starts timers,
+    // which need a thread with an event dispatcher.
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] { PagedBrowser::print(page, &printer); }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    progress.removeEventFilter(&keepOpen);
+    progress.close();
+    if (printer.printerState() != QPrinter::Error)
+        return;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        m_dialogs->error(QStringLiteral("Страница не напечатана: файл «%1» не записан. Проверьте, что его папка "
+                                        "существует и открыта для записи.")
+                             .arg(QDir::toNativeSeparators(printer.outputFileName())));
+    else
+        m_dialogs->error(
+            QStringLiteral("Страница не напечатана: принтер «%1» сообщил об ошибке.").arg(printer.printerName()));
 }
 
 void MainWindow::saveReport()

@@ -16,6 +16,8 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
+class QPrinter;
+
 namespace zarvum {
 
 class Database;
@@ -85,6 +87,10 @@ protected:
 
 private:
     void buildControls();
+    // Prints the page shown now, laid out in a worker thread (a page of tens
+    // of thousands of rows takes a minute) while the window keeps drawing
+    // behind a progress dialog that nothing but the end of printing closes.
+    void printInBackground(QPrinter& printer, const QString& title);
     void loadSettings();
     void updateHistoryButtons();
     void setImporting(bool importing);

@@ -69,18 +69,26 @@ void PagedBrowser::showNextPart()
     end.insertHtml(part);
 }
 
+PagedBrowser::Printable PagedBrowser::printable() const
+{
+    return Printable{m_page, m_images, document()->defaultFont(), document()->defaultStyleSheet()};
+}
+
+void PagedBrowser::print(const Printable& page, QPagedPaintDevice* printer)
+{
+    // A document of its own, never the view's: the view holds only the parts
+    // read so far, and it belongs to the window's thread.
+    QTextDocument whole;
+    whole.setDefaultFont(page.font);
+    whole.setDefaultStyleSheet(page.styleSheet);
+    addImages(&whole, page.images);
+    whole.setHtml(markupForView(page.page));
+    whole.print(printer);
+}
+
 void PagedBrowser::printPage(QPagedPaintDevice* printer) const
 {
-    if (!hasMoreParts()) {
-        document()->print(printer);
-        return;
-    }
-    QTextDocument whole;
-    whole.setDefaultFont(document()->defaultFont());
-    whole.setDefaultStyleSheet(document()->defaultStyleSheet());
-    addImages(&whole, m_images);
-    whole.setHtml(markupForView(m_page));
-    whole.print(printer);
+    print(printable(), printer);
 }
 
 void PagedBrowser::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 
 #include "viewer/ViewMarkup.h"
 
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QTextBrowser>
@@ -26,6 +27,17 @@ public:
 
     // Shows the page from its top; images: what the page's <img> names refer to.
     void showPage(const QString& page, const QHash<QString, QImage>& images = {});
+    // What printing the page needs, copied, so that it can be laid out and
+    // printed in another thread while the window goes on.
+    struct Printable {
+        QString page;
+        QHash<QString, QImage> images;
+        QFont font;
+        QString styleSheet;
+    };
+    Printable printable() const;
+    // Lays out the whole page and prints it; may run in any thread.
+    static void print(const Printable& page, QPagedPaintDevice* printer);
     // Prints the whole page, however much of it the view holds yet.
     void printPage(QPagedPaintDevice* printer) const;
 

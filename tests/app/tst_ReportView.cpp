@@ -19,6 +19,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -378,9 +381,36 @@ private slots:
         window->showReportPage(body, 0);
         QVERIFY(view->hasMoreParts());
 
+        // The page is laid out and printed away from the window's thread:
+        // the window's own timers go on firing meanwhile, and the progress
+        // dialog, once shown, stays open against Esc until printing ends.
+        int ticks = 0;
+        bool dialogSeen = false;
+        bool dialogKeptOpen = true;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            ++ticks;
+            auto* progress = window->findChild<QProgressDialog*>("PrintProgress");
+            if (progress && progress->isVisible()) {
+                dialogSeen = true;
+                QTest::keyClick(progress, Qt::Key_Escape);
+                dialogKeptOpen = dialogKeptOpen && progress->isVisible();
+            }
+        });
+        ticker.start(20);
+        QElapsedTimer printing;
+        printing.start();
         f.dialogs.answers = {true};
         control<QPushButton>(window.get(), "ButtonPrint")->click();
+        const qint64 printedMs = printing.elapsed();
+        ticker.stop();
+        QCOMPARE(f.dialogs.errors, QStringList());
         QVERIFY(QFile::exists(pdf));
+        QVERIFY2(ticks > 0, qPrintable(QStringLiteral("no timer ran in %1 ms of printing").arg(printedMs)));
+        if (printedMs > 1000)
+            QVERIFY2(dialogSeen, "no progress dialog in more than a second of printing");
+        QVERIFY(dialogKeptOpen);
+        QVERIFY(!window->findChild<QProgressDialog*>("PrintProgress"));
         QProcess text;
         text.start("pdftotext", {pdf, "-"});
         if (!text.waitForStarted())
@@ -390,6 +420,21 @@ private slots:
         for (int i = 0; i < rows; ++i)
             QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)),
                      qPrintable(QStringLiteral("row %1 not printed").arg(i)));
+    }
+
+    // A PDF that cannot be written is reported, not passed over in silence.
+    void unwritablePdfIsReported()
+    {
+        WindowFixture f;
+        auto window = f.open();
+        const QString pdf = f.dir.filePath("no such folder/page.pdf");
+        window->setPrintToPdf(pdf);
+        window->showReportPage(QStringLiteral("<B>Отчет</B>"), 1);
+        f.dialogs.answers = {true};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        QCOMPARE(f.dialogs.errors.size(), 1);
+        QVERIFY2(f.dialogs.errors.first().contains(pdf), qPrintable(f.dialogs.errors.first()));
+        QVERIFY(!QFile::exists(pdf));
     }
 
     void printWithoutPrinterSaysSo()
