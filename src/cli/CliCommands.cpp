@@ -61,7 +61,8 @@ const char* const kUsage =
     "ведут его ссылки, до --depth уровней (по умолчанию все), со ссылками на файлы;\n"
     "папка DIR заменяется целиком (она должна быть новой, пустой или прежним отчётом).\n"
     "--charts добавляет над таблицами сводного отчёта графики (файлы SVG рядом со\n"
-    "страницей), --no-charts их убирает; по умолчанию — как отмечено в окне.\n";
+    "страницей; без --out — внутри страницы), --no-charts их убирает; по умолчанию —\n"
+    "как отмечено в окне.\n";
 
 // A wrong command line: the message and exit code 2.
 struct UsageError {
@@ -398,9 +399,16 @@ int runReport(const Options& o)
     const LogKind kind = logKind(o.positional[1], QStringLiteral("web"));
     Database db(dbPath(o));
     const ReportRequest r = summaryRequest(o, db, kind);
-    writeResult(o, framePage(buildSummaryBody(db, r)));
+    const QString page = framePage(buildSummaryBody(db, r));
+    // A page printed to the standard output has no folder for images beside
+    // it: it carries them inside.
+    if (r.charts && !o.values.contains("--out")) {
+        writeResult(o, withChartsInside(page, summaryCharts(db, r), r.locale));
+        return 0;
+    }
+    writeResult(o, page);
     // The images the page refers to go beside the page file.
-    if (r.charts && o.values.contains("--out")) {
+    if (r.charts) {
         const QDir beside = QFileInfo(o.values.value("--out")).absoluteDir();
         for (const Chart& chart : summaryCharts(db, r)) {
             const QString path = beside.filePath(chart.fileName);

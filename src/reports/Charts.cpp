@@ -162,6 +162,17 @@ QString chartsMarkup(LogKind kind)
     return out + QStringLiteral("</div>");
 }
 
+QString withChartsInside(const QString& page, const QList<Chart>& charts, const QLocale& locale)
+{
+    QString out = page;
+    for (const Chart& chart : charts) {
+        const QByteArray data = chartSvg(chart, locale).toUtf8().toBase64();
+        out.replace(QStringLiteral("<img src=\"%1\"").arg(chart.fileName),
+                    QStringLiteral("<img src=\"data:image/svg+xml;base64,%1\"").arg(QString::fromLatin1(data)));
+    }
+    return out;
+}
+
 WideSum chartAxisTop(const Chart& chart)
 {
     WideSum largest = 0;

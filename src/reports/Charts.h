@@ -57,6 +57,10 @@ QString chartsMarkup(LogKind kind);
 // bar), the axis labelled in Russian with the tables' number format.
 QString chartSvg(const Chart& chart, const QLocale& locale);
 
+// The page with each chart's image carried inside it (an SVG data address in
+// place of its fileName), for a page that has no folder for files beside it.
+QString withChartsInside(const QString& page, const QList<Chart>& charts, const QLocale& locale);
+
 // The value at the top of the axis: four equal steps, each a round number
 // (1, 2 or 5 times a power of ten; of a tenth of a megabyte for sizes, at
 // least 1), covering the largest value.

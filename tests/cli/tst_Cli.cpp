@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -280,6 +281,37 @@ private slots:
         QCOMPARE(plain.exitCode, 0);
         QVERIFY(plain.out.contains("http://intranet"));
         QCOMPARE(encoded.out, plain.out);
+    }
+
+    // With --out the charts are files beside the page; on the standard
+    // output the page carries the very same images inside it.
+    void chartsGoBesideThePageOrInsideIt()
+    {
+        QTemporaryDir dir;
+        const QString log = test::writeFile(dir, "http.log", kHttpLog);
+        QCOMPARE(runCli(dir, {"import", "http", log, "--no-resume"}).exitCode, 0);
+        const QStringList report = {"report", "web", "--charts", "--from", "01.04.2006", "--to", "30.04.2006"};
+        QDir().mkpath(dir.filePath("out"));
+        const QString outFile = dir.filePath("out/report.html");
+        QCOMPARE(runCli(dir, report + QStringList{"--out", outFile}).exitCode, 0);
+        const QString written = QString::fromUtf8(test::readFile(outFile));
+        const Run printed = runCli(dir, report);
+        QCOMPARE(printed.exitCode, 0);
+        for (const QString name : {"chart-web-days.svg", "chart-web-users.svg"}) {
+            const QByteArray svg = test::readFile(dir.filePath("out/" + name));
+            QVERIFY2(svg.contains("<svg"), qPrintable(name));
+            QVERIFY(written.contains("<img src=\"" + name + "\""));
+            QVERIFY(!printed.out.contains(name));
+            QVERIFY(printed.out.contains("<img src=\"data:image/svg+xml;base64," + QString::fromLatin1(svg.toBase64()) +
+                                         "\""));
+        }
+        QCOMPARE(QDir(dir.path()).entryList({"*.svg"}), QStringList());
+        // Apart from the images the two pages are the same.
+        QString inside = printed.out;
+        inside.replace(QRegularExpression("data:image/svg\\+xml;base64,[A-Za-z0-9+/=]+"), "x");
+        QString beside = written;
+        beside.replace(QRegularExpression("chart-web-(days|users)\\.svg"), "x");
+        QCOMPARE(inside, beside);
     }
 
     // The prices and the list of sites that are not charged come from the
