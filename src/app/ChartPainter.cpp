@@ -48,7 +48,7 @@ QImage paintChart(const Chart& chart, const QLocale& locale, qreal pixelRatio)
     const int seriesCount = std::max<int>(1, int(chart.series.size()));
     const double slot = double(plotW) / n;
     const double barW = std::max(1.0, slot * 0.8 / seriesCount);
-    const int labelEvery = std::max(1, int(std::ceil(40.0 / slot)));
+    const ChartLabels labels = chartLabels(chart);
     for (int i = 0; i < chart.labels.size(); ++i) {
         for (int s = 0; s < chart.series.size(); ++s) {
             const WideSum v = chart.series[s].values.value(i);
@@ -56,10 +56,11 @@ QImage paintChart(const Chart& chart, const QLocale& locale, qreal pixelRatio)
             const double x = left + slot * i + slot * 0.1 + barW * s;
             p.fillRect(QRectF(x, top + plotH - barH, barW, barH), QColor(chart.series[s].color));
         }
-        if (i % labelEvery == 0) {
+        if (i % labels.every == 0) {
             p.setPen(Qt::black);
-            p.drawText(QRectF(left + slot * i + slot / 2 - 40, top + plotH + 4, 80, 14),
-                       Qt::AlignHCenter | Qt::AlignTop, chart.labels[i].left(12));
+            p.drawText(QRectF(left + slot * i + slot / 2 - 40,
+                              top + plotH + 4 + labels.line(i) * ChartLabels::lineHeight, 80, 14),
+                       Qt::AlignHCenter | Qt::AlignTop, chart.labels[i].left(kChartLabelCharacters));
         }
     }
     p.setPen(Qt::black);

@@ -162,6 +162,20 @@ QString chartsMarkup(LogKind kind)
     return out + QStringLiteral("</div>");
 }
 
+ChartLabels chartLabels(const Chart& chart)
+{
+    const double slot = double(ChartFrame::plotWidth) / std::max<int>(1, int(chart.labels.size()));
+    ChartLabels out;
+    out.every = std::max(1, int(std::ceil(40.0 / slot)));
+    // About 6.5 pixels a character at the labels' size; a second line is
+    // taken only by a chart without a legend, which would sit there.
+    qsizetype longest = 0;
+    for (const QString& label : chart.labels)
+        longest = std::max(longest, std::min<qsizetype>(label.size(), kChartLabelCharacters));
+    out.staggered = out.every == 1 && chart.series.size() <= 1 && double(longest) * 6.5 > slot - 4;
+    return out;
+}
+
 QString withChartsInside(const QString& page, const QList<Chart>& charts, const QLocale& locale)
 {
     QString out = page;
@@ -236,7 +250,7 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
     const int seriesCount = std::max<int>(1, int(chart.series.size()));
     const double slot = double(plotW) / n;
     const double barW = std::max(1.0, slot * 0.8 / seriesCount);
-    const int labelEvery = std::max(1, int(std::ceil(40.0 / slot)));
+    const ChartLabels labels = chartLabels(chart);
     for (int i = 0; i < chart.labels.size(); ++i) {
         for (int s = 0; s < chart.series.size(); ++s) {
             const Chart::Series& series = chart.series[s];
@@ -257,11 +271,11 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
                        .arg(wideText(v))
                        .arg(svgText(tip));
         }
-        if (i % labelEvery == 0) {
+        if (i % labels.every == 0) {
             svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>\n")
                        .arg(left + slot * i + slot / 2, 0, 'f', 1)
-                       .arg(top + plotH + 14)
-                       .arg(svgText(chart.labels[i].left(12)));
+                       .arg(top + plotH + 14 + labels.line(i) * ChartLabels::lineHeight)
+                       .arg(svgText(chart.labels[i].left(kChartLabelCharacters)));
         }
     }
     svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#000000\"/>\n")

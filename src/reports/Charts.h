@@ -32,6 +32,9 @@ struct Chart {
 // Width and height in pixels every chart is drawn at.
 constexpr int kChartWidth = 580;
 constexpr int kChartHeight = 240;
+// A label under a bar shows at most this many characters (the whole name is
+// in the bar's tooltip).
+constexpr int kChartLabelCharacters = 12;
 
 // Where the plot sits inside a chart, the same in the SVG and in the window's
 // picture so that both show the same chart.
@@ -48,6 +51,19 @@ struct ChartFrame {
 // 2^63), so the bars add up to their totals and the ten users are the first
 // rows of the table of users. Throws Error as the page builders do.
 QList<Chart> summaryCharts(Database& db, const ReportRequest& request);
+
+// Which labels under the bars are written, and where, the same in the SVG
+// and in the window's picture: every labelEvery-th, so that they are at
+// least 40 pixels apart; when that leaves a label more characters than its
+// slot holds (user names under ten bars), every other one a line lower.
+struct ChartLabels {
+    int every = 1;
+    bool staggered = false;
+    static constexpr int lineHeight = 13;
+    // The line (0 or 1) of the label of bar i.
+    int line(int i) const { return staggered ? i % 2 : 0; }
+};
+ChartLabels chartLabels(const Chart& chart);
 
 // The markup that shows the charts of a log type at the top of a summary
 // page: an image per chart, referring to its fileName.

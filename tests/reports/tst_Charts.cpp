@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QSet>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -222,6 +223,54 @@ private slots:
         c.labels = {"a"};
         c.series = {{"s", "#000000", {value}, {"x"}}};
         QCOMPARE(wideText(chartAxisTop(c)), top);
+    }
+
+    // Labels under the bars stay apart: every one when there is room, every
+    // few under many bars, and names too long for their bar alternate
+    // between two lines, unless a legend takes the second line.
+    void labelsDoNotRunIntoEachOther_data()
+    {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<int>("seriesCount");
+        QTest::addColumn<int>("every");
+        QTest::addColumn<bool>("staggered");
+        QStringList names, days31, days5;
+        for (int i = 0; i < 10; ++i)
+            names << QStringLiteral("kuznetsov%1").arg(i);
+        for (int i = 1; i <= 31; ++i)
+            days31 << QStringLiteral("%1.03").arg(i, 2, 10, QLatin1Char('0'));
+        days5 = days31.mid(0, 5);
+        QTest::newRow("ten user names") << names << 1 << 1 << true;
+        QTest::newRow("ten short names") << QStringList(10, "ab") << 1 << 1 << false;
+        QTest::newRow("five days") << days5 << 1 << 1 << false;
+        QTest::newRow("31 days") << days31 << 1 << 3 << false;
+        QTest::newRow("long names with a legend") << names << 2 << 1 << false;
+    }
+    void labelsDoNotRunIntoEachOther()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(int, seriesCount);
+        QFETCH(int, every);
+        QFETCH(bool, staggered);
+        Chart c;
+        c.labels = labels;
+        for (int s = 0; s < seriesCount; ++s)
+            c.series.append({QStringLiteral("s%1").arg(s), "#000000", QList<WideSum>(labels.size(), 1),
+                             QStringList(labels.size(), "1")});
+        const ChartLabels placed = chartLabels(c);
+        QCOMPARE(placed.every, every);
+        QCOMPARE(placed.staggered, staggered);
+        // The SVG writes the labels where the rule says: one line, or two.
+        const QString svg = chartSvg(c, QLocale(QLocale::Russian, QLocale::Russia));
+        QSet<QString> lines;
+        const QRegularExpression label(QStringLiteral("<text x=\"[0-9.]+\" y=\"([0-9]+)\" text-anchor=\"middle\">"
+                                                      "([^<]*)</text>"));
+        for (auto m = label.globalMatch(svg); m.hasNext();) {
+            const QRegularExpressionMatch found = m.next();
+            if (labels.contains(found.captured(2)))
+                lines.insert(found.captured(1));
+        }
+        QCOMPARE(lines.size(), staggered ? 2 : 1);
     }
 
     // The switch off leaves the page exactly as it was; on, the charts
