@@ -1,6 +1,7 @@
 #include "app/PagedBrowser.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -30,6 +31,7 @@ PagedBrowser::PagedBrowser(QWidget* parent)
 {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followReader(); });
     connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) { fitWidth(maximum); });
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { m_toEnd = false; });
 }
 
 void PagedBrowser::fitWidth(int overflow)
@@ -46,6 +48,7 @@ void PagedBrowser::fitWidth(int overflow)
 
 void PagedBrowser::showPage(const QString& page, const QHash<QString, QImage>& images)
 {
+    m_toEnd = false;
     m_page = page;
     m_images = images;
     m_parts.emplace(page);
@@ -111,6 +114,55 @@ void PagedBrowser::followReader()
             followReader();
         }
     });
+}
+
+void PagedBrowser::keyPressEvent(QKeyEvent* event)
+{
+    m_toEnd = false;
+    QTextBrowser::keyPressEvent(event);
+    if (event->key() == Qt::Key_End && hasMoreParts()) {
+        m_toEnd = true;
+        queueStepToEnd();
+    }
+}
+
+void PagedBrowser::queueStepToEnd()
+{
+    // One step waiting at a time, however often End is pressed.
+    if (m_stepQueued)
+        return;
+    m_stepQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_stepQueued = false;
+        stepToEnd();
+    });
+}
+
+void PagedBrowser::wheelEvent(QWheelEvent* event)
+{
+    m_toEnd = false;
+    QTextBrowser::wheelEvent(event);
+}
+
+void PagedBrowser::mousePressEvent(QMouseEvent* event)
+{
+    m_toEnd = false;
+    QTextBrowser::mousePressEvent(event);
+}
+
+void PagedBrowser::stepToEnd()
+{
+    if (!m_toEnd)
+        return;
+    showNextPart();
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    if (!hasMoreParts()) {
+        m_toEnd = false;
+        return;
+    }
+    // One part at a time, through the event loop: the window draws, and a
+    // key or a click in between stops the run.
+    queueStepToEnd();
 }
 
 bool PagedBrowser::nearEnd() const

@@ -16,7 +16,7 @@ namespace zarvum {
 // The report view. A page is given to it whole, but it shows the page in
 // parts: the first few hundred rows at once, and the next part each time the
 // reader comes within a few screens of the end of what is shown (scrolling,
-// paging, Ctrl+End, dragging the scroll bar down). Laying out a page of tens
+// paging, dragging the scroll bar down); End brings all of them, one by one. Laying out a page of tens
 // of thousands of rows at once would freeze the window for many seconds; a
 // part takes a small fraction of a second. Printing always prints the whole
 // page.
@@ -52,10 +52,22 @@ public:
     // horizontal scroll bar.
     static constexpr int kWidthSlack = 2;
 
+    // Whether End is still bringing the parts up to the last row.
+    bool goingToEnd() const { return m_toEnd; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // End (or Ctrl+End) goes to the last row of the page: the parts are added
+    // one after another, the window answering between them, and the view
+    // kept at the bottom of what it holds; any other key, the wheel or a
+    // click stops it where the reader is.
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void stepToEnd();
+    void queueStepToEnd();
     // Adds a part, later in the event loop, when the bottom of the viewport
     // is near the end of what the view holds.
     void followReader();
@@ -68,6 +80,8 @@ private:
     QHash<QString, QImage> m_images;
     std::optional<ViewParts> m_parts;
     bool m_partQueued = false;
+    bool m_toEnd = false;
+    bool m_stepQueued = false;
 };
 
 } // namespace zarvum

@@ -130,6 +130,23 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(view->document()->blockCount() > held);
         QVERIFY(placeOf(view, addressOf(PagedBrowser::kFirstRows + 1)).isValid());
+
+        // End goes on to the last row, the window answering meanwhile; a
+        // key pressed on the way stops it where the reader is.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End);
+        QVERIFY(view->goingToEnd());
+        QTest::keyClick(view, Qt::Key_Up);
+        QVERIFY(!view->goingToEnd());
+        QCoreApplication::processEvents();
+        QVERIFY(view->hasMoreParts());
+        QTest::keyClick(view, Qt::Key_End);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->goingToEnd(), 300000);
+        QVERIFY(!view->hasMoreParts());
+        QCoreApplication::processEvents();
+        const QRect end = placeOf(view, addressOf(kRows));
+        QVERIFY2(view->viewport()->rect().contains(end), qPrintable(QStringLiteral("last row at y %1").arg(end.y())));
+        QCOMPARE(view->toPlainText(), whole.toPlainText());
     }
 };
 
