@@ -328,23 +328,34 @@ private slots:
     void printAsksFirst_data()
     {
         QTest::addColumn<bool>("answer");
-        QTest::newRow("No prints nothing") << false;
-        QTest::newRow("Yes prints the page") << true;
+        QTest::addColumn<QString>("pdfName");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("No prints nothing") << false << "page.pdf" << false;
+        QTest::newRow("Yes prints the page") << true << "page.pdf" << true;
+        // A PDF that cannot be written is reported, not passed over in silence.
+        QTest::newRow("Yes, to a folder that is not there") << true << "no such folder/page.pdf" << false;
     }
     void printAsksFirst()
     {
         QFETCH(bool, answer);
+        QFETCH(QString, pdfName);
+        QFETCH(bool, written);
         WindowFixture f;
         auto window = f.open();
-        const QString pdf = f.dir.filePath("page.pdf");
+        const QString pdf = f.dir.filePath(pdfName);
         window->setPrintToPdf(pdf);
         window->showReportPage(QStringLiteral("<B style=\"color:red;font-size:18px;\">Отчет</B>"), 1);
         f.dialogs.answers = {answer};
         control<QPushButton>(window.get(), "ButtonPrint")->click();
         QCOMPARE(f.dialogs.questions, QStringList{texts::kPrintQuestion});
-        QCOMPARE(f.dialogs.errors, QStringList());
-        QCOMPARE(QFile::exists(pdf), answer);
-        if (answer) {
+        QCOMPARE(QFile::exists(pdf), written);
+        if (answer && !written) {
+            QCOMPARE(f.dialogs.errors.size(), 1);
+            QVERIFY2(f.dialogs.errors.first().contains(pdf), qPrintable(f.dialogs.errors.first()));
+        } else {
+            QCOMPARE(f.dialogs.errors, QStringList());
+        }
+        if (written) {
             const QByteArray bytes = test::readFile(pdf);
             QVERIFY(bytes.startsWith("%PDF"));
             QVERIFY(bytes.contains("/Type /Page"));
@@ -420,21 +431,6 @@ private slots:
         for (int i = 0; i < rows; ++i)
             QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)),
                      qPrintable(QStringLiteral("row %1 not printed").arg(i)));
-    }
-
-    // A PDF that cannot be written is reported, not passed over in silence.
-    void unwritablePdfIsReported()
-    {
-        WindowFixture f;
-        auto window = f.open();
-        const QString pdf = f.dir.filePath("no such folder/page.pdf");
-        window->setPrintToPdf(pdf);
-        window->showReportPage(QStringLiteral("<B>Отчет</B>"), 1);
-        f.dialogs.answers = {true};
-        control<QPushButton>(window.get(), "ButtonPrint")->click();
-        QCOMPARE(f.dialogs.errors.size(), 1);
-        QVERIFY2(f.dialogs.errors.first().contains(pdf), qPrintable(f.dialogs.errors.first()));
-        QVERIFY(!QFile::exists(pdf));
     }
 
     void printWithoutPrinterSaysSo()
