@@ -44,25 +44,13 @@ QImage paintChart(const Chart& chart, const QLocale& locale, qreal pixelRatio)
     p.drawText(QRect(-50, -8, 100, 16), Qt::AlignCenter, chart.unit);
     p.restore();
 
-    const int n = std::max<int>(1, int(chart.labels.size()));
-    const int seriesCount = std::max<int>(1, int(chart.series.size()));
-    const double slot = double(plotW) / n;
-    const double barW = std::max(1.0, slot * 0.8 / seriesCount);
-    const ChartLabels labels = chartLabels(chart);
-    for (int i = 0; i < chart.labels.size(); ++i) {
-        for (int s = 0; s < chart.series.size(); ++s) {
-            const WideSum v = chart.series[s].values.value(i);
-            const double barH = double(plotH) * double(v) / double(axisTop);
-            const double x = left + slot * i + slot * 0.1 + barW * s;
-            p.fillRect(QRectF(x, top + plotH - barH, barW, barH), QColor(chart.series[s].color));
-        }
-        if (i % labels.every == 0) {
-            p.setPen(Qt::black);
-            p.drawText(QRectF(left + slot * i + slot / 2 - 40,
-                              top + plotH + 4 + labels.line(i) * ChartLabels::lineHeight, 80, 14),
-                       Qt::AlignHCenter | Qt::AlignTop, chart.labels[i].left(kChartLabelCharacters));
-        }
-    }
+    const ChartLayout layout = chartLayout(chart);
+    for (const ChartBar& bar : layout.bars)
+        p.fillRect(QRectF(bar.x, bar.y, bar.width, bar.height), QColor(chart.series[bar.series].color));
+    p.setPen(Qt::black);
+    for (const ChartLabel& label : layout.labels)
+        p.drawText(QRectF(label.centre - 40, top + plotH + 4 + label.line * ChartLabels::lineHeight, 80, 14),
+                   Qt::AlignHCenter | Qt::AlignTop, chart.labels[label.label].left(kChartLabelCharacters));
     p.setPen(Qt::black);
     p.drawLine(left, top + plotH, left + plotW, top + plotH);
     if (chart.series.size() > 1) {

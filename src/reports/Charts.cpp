@@ -176,6 +176,27 @@ ChartLabels chartLabels(const Chart& chart)
     return out;
 }
 
+ChartLayout chartLayout(const Chart& chart)
+{
+    const int left = ChartFrame::left, top = ChartFrame::top, plotH = ChartFrame::plotHeight;
+    const WideSum axisTop = chartAxisTop(chart);
+    const int n = std::max<int>(1, int(chart.labels.size()));
+    const int seriesCount = std::max<int>(1, int(chart.series.size()));
+    const double slot = double(ChartFrame::plotWidth) / n;
+    const double barW = std::max(1.0, slot * 0.8 / seriesCount);
+    const ChartLabels labels = chartLabels(chart);
+    ChartLayout out;
+    for (int i = 0; i < chart.labels.size(); ++i) {
+        for (int s = 0; s < chart.series.size(); ++s) {
+            const double barH = double(plotH) * double(chart.series[s].values.value(i)) / double(axisTop);
+            out.bars.append({i, s, left + slot * i + slot * 0.1 + barW * s, top + plotH - barH, barW, barH});
+        }
+        if (i % labels.every == 0)
+            out.labels.append({i, left + slot * i + slot / 2, labels.line(i)});
+    }
+    return out;
+}
+
 QString withChartsInside(const QString& page, const QList<Chart>& charts, const QLocale& locale)
 {
     QString out = page;
@@ -246,38 +267,35 @@ QString chartSvg(const Chart& chart, const QLocale& locale)
                .arg(top + plotH / 2)
                .arg(svgText(chart.unit));
 
-    const int n = std::max<int>(1, int(chart.labels.size()));
-    const int seriesCount = std::max<int>(1, int(chart.series.size()));
-    const double slot = double(plotW) / n;
-    const double barW = std::max(1.0, slot * 0.8 / seriesCount);
-    const ChartLabels labels = chartLabels(chart);
-    for (int i = 0; i < chart.labels.size(); ++i) {
-        for (int s = 0; s < chart.series.size(); ++s) {
-            const Chart::Series& series = chart.series[s];
-            const WideSum v = series.values.value(i);
-            const double barH = double(plotH) * double(v) / double(axisTop);
-            const double x = left + slot * i + slot * 0.1 + barW * s;
-            QString tip = chart.labels[i] + QStringLiteral(": ") + series.valueTexts.value(i) + QLatin1Char(' ') +
-                          chart.unit;
-            if (chart.series.size() > 1)
-                tip = series.name + QStringLiteral(", ") + tip;
-            svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" "
-                                  "data-value=\"%6\"><title>%7</title></rect>\n")
-                       .arg(x, 0, 'f', 1)
-                       .arg(top + plotH - barH, 0, 'f', 1)
-                       .arg(barW, 0, 'f', 1)
-                       .arg(barH, 0, 'f', 1)
-                       .arg(series.color)
-                       .arg(wideText(v))
-                       .arg(svgText(tip));
-        }
-        if (i % labels.every == 0) {
-            svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>\n")
-                       .arg(left + slot * i + slot / 2, 0, 'f', 1)
-                       .arg(top + plotH + 14 + labels.line(i) * ChartLabels::lineHeight)
-                       .arg(svgText(chart.labels[i].left(kChartLabelCharacters)));
-        }
+    const ChartLayout layout = chartLayout(chart);
+    // Each label follows the bars of its place, as the file has always had it.
+    const auto writeLabel = [&](const ChartLabel& label) {
+        svg += QStringLiteral("<text x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>\n")
+                   .arg(label.centre, 0, 'f', 1)
+                   .arg(top + plotH + 14 + label.line * ChartLabels::lineHeight)
+                   .arg(svgText(chart.labels[label.label].left(kChartLabelCharacters)));
+    };
+    qsizetype nextLabel = 0;
+    for (const ChartBar& bar : layout.bars) {
+        while (nextLabel < layout.labels.size() && layout.labels[nextLabel].label < bar.label)
+            writeLabel(layout.labels[nextLabel++]);
+        const Chart::Series& series = chart.series[bar.series];
+        QString tip = chart.labels[bar.label] + QStringLiteral(": ") + series.valueTexts.value(bar.label) +
+                      QLatin1Char(' ') + chart.unit;
+        if (chart.series.size() > 1)
+            tip = series.name + QStringLiteral(", ") + tip;
+        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" "
+                              "data-value=\"%6\"><title>%7</title></rect>\n")
+                   .arg(bar.x, 0, 'f', 1)
+                   .arg(bar.y, 0, 'f', 1)
+                   .arg(bar.width, 0, 'f', 1)
+                   .arg(bar.height, 0, 'f', 1)
+                   .arg(series.color)
+                   .arg(wideText(series.values.value(bar.label)))
+                   .arg(svgText(tip));
     }
+    while (nextLabel < layout.labels.size())
+        writeLabel(layout.labels[nextLabel++]);
     svg += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%2\" stroke=\"#000000\"/>\n")
                .arg(left)
                .arg(top + plotH)

@@ -65,6 +65,24 @@ struct ChartLabels {
 };
 ChartLabels chartLabels(const Chart& chart);
 
+// Where the bars and the labels under them go, computed once for the SVG and
+// the window's picture alike.
+struct ChartBar {
+    int label = 0;  // the bar's place: its index in labels
+    int series = 0; // its index in series
+    double x = 0, y = 0, width = 0, height = 0;
+};
+struct ChartLabel {
+    int label = 0;
+    double centre = 0; // x of the middle of the label's bar place
+    int line = 0;      // 0 or 1: see ChartLabels
+};
+struct ChartLayout {
+    QList<ChartBar> bars;
+    QList<ChartLabel> labels; // only the labels that are written
+};
+ChartLayout chartLayout(const Chart& chart);
+
 // The markup that shows the charts of a log type at the top of a summary
 // page: an image per chart, referring to its fileName.
 QString chartsMarkup(LogKind kind);
