@@ -8,6 +8,7 @@
 // Prints the time of the summary alone (the reference: what the window shows
 // first), the time of the whole export and of a second export that replaces
 // the first, the pages written, and the peak memory of the process.
+#include "BenchOptions.h"
 #include "LogGenerator.h"
 #include "ProcessFigures.h"
 
@@ -40,32 +41,16 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-int usage(const char* message)
-{
-    std::fprintf(stderr, "bench_export: %s\nusage: bench_export [--lines N] [--keep DIR]\n", message);
-    return 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qint64 lines = 1000000;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--lines") && i + 1 < args.size()) {
-            bool ok = false;
-            lines = args[++i].toLongLong(&ok);
-            if (!ok || lines < 1)
-                return usage("--lines needs a positive number");
-        } else if (args[i] == QLatin1String("--keep") && i + 1 < args.size()) {
-            keep = args[++i];
-        } else {
-            return usage("unknown argument");
-        }
-    }
+    const std::optional<BenchOptions> given = benchOptions(app.arguments(), "bench_export [--lines N] [--keep DIR]");
+    if (!given)
+        return 2;
+    const qint64 lines = given->lines;
+    const QString keep = given->keep;
     QTemporaryDir temporary;
     const QString dir = keep.isEmpty() ? temporary.path() : keep;
     QDir().mkpath(dir);

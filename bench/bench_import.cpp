@@ -7,6 +7,7 @@
 // second of both, their ratio and the memory of the process during the import;
 // then the lines per second of a mail log of N messages through runImport, in
 // each of its two forms.
+#include "BenchOptions.h"
 #include "LogGenerator.h"
 #include "ProcessFigures.h"
 
@@ -114,15 +115,11 @@ qint64 bareLoad(sqlite3* db, const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qint64 lines = 1000000;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--lines")
-            lines = args[i + 1].toLongLong();
-        else if (args[i] == "--keep")
-            keep = args[i + 1];
-    }
+    const std::optional<BenchOptions> given = benchOptions(app.arguments(), "bench_import [--lines N] [--keep DIR]");
+    if (!given)
+        return 2;
+    const qint64 lines = given->lines;
+    const QString keep = given->keep;
     QTemporaryDir tmp;
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
     QDir().mkpath(dir);

@@ -13,6 +13,7 @@
 //    most visited sites in the exclusion list) and one plain SELECT count(*), sum(Sizes) scan of
 //    the table, best of three each, and prints both and their ratio; and the
 //    time to stream the summary's columns of every row to the program.
+#include "BenchOptions.h"
 #include "LogGenerator.h"
 
 #include "import/LogImport.h"
@@ -86,23 +87,15 @@ double bestOfThree(F&& f)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qint64 lines = 1000000;
-    QString keep;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == "--lines" && i + 1 < args.size()) {
-            lines = args[++i].toLongLong();
-        } else if (args[i] == "--keep" && i + 1 < args.size()) {
-            keep = args[++i];
-        } else {
-            std::fprintf(stderr, "usage: bench_server [--lines N] [--keep DIR] (server from PGHOST, PGPORT, PGUSER, "
-                                 "PGPASSWORD, PGDATABASE)\n");
-            return 2;
-        }
-    }
-    if (lines <= 0 || !qEnvironmentVariableIsSet("PGHOST") || !qEnvironmentVariableIsSet("PGDATABASE")) {
-        std::fprintf(stderr, "bench_server: needs --lines above 0 and a server in PGHOST and PGDATABASE (pg_virtualenv "
-                             "sets them)\n");
+    const std::optional<BenchOptions> given =
+        benchOptions(app.arguments(), "bench_server [--lines N] [--keep DIR] (server from PGHOST, PGPORT, PGUSER, "
+                                      "PGPASSWORD, PGDATABASE)");
+    if (!given)
+        return 2;
+    const qint64 lines = given->lines;
+    const QString keep = given->keep;
+    if (!qEnvironmentVariableIsSet("PGHOST") || !qEnvironmentVariableIsSet("PGDATABASE")) {
+        std::fprintf(stderr, "bench_server: needs a server in PGHOST and PGDATABASE (pg_virtualenv sets them)\n");
         return 2;
     }
     QTemporaryDir tmp;
