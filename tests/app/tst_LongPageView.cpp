@@ -81,8 +81,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         fillOneBigSite(window->database());
-        control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2006, 4, 1));
-        control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2006, 4, 30));
+        setPeriod(window.get(), QDate(2006, 4, 1), QDate(2006, 4, 30));
         const Link link{"6", "http://big"};
         const QString page = framePage(buildDetailBody(window->database(), window->currentRequest(), link));
         QVERIFY(page.contains(addressOf(1) + " </td>"));

@@ -309,8 +309,7 @@ private slots:
         {
             auto window = f.open();
             window->show();
-            control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2007, 2, 15));
-            control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2007, 3, 31));
+            setPeriod(window.get(), QDate(2007, 2, 15), QDate(2007, 3, 31));
             control<PriceEdit>(window.get(), "CenaInMb")->setPriceText(" 1,50");
             control<PriceEdit>(window.get(), "CenaOutMb")->setPriceText("12,05");
             control<QCheckBox>(window.get(), "CheckWereNo")->setChecked(true);

@@ -52,11 +52,8 @@ private slots:
         window->resize(1100, 800);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        control<QLineEdit>(window.get(), "PatchHttp")->setText(log);
-        f.dialogs.answers = {false};
-        control<QPushButton>(window.get(), "LoadHttp")->click();
-        control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2006, 4, 1));
-        control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2006, 4, 30));
+        loadHttpLog(f, window.get(), log);
+        setPeriod(window.get(), QDate(2006, 4, 1), QDate(2006, 4, 30));
         control<QCheckBox>(window.get(), "CheckAllDetal")->click();
         auto* charts = control<QCheckBox>(window.get(), "CheckCharts");
         QVERIFY(!charts->isChecked()); // off until the user asks for them

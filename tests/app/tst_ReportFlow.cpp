@@ -32,13 +32,10 @@ private slots:
         auto window = f.open();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        control<QLineEdit>(window.get(), "PatchHttp")->setText(log);
-        f.dialogs.answers = {false};
-        control<QPushButton>(window.get(), "LoadHttp")->click();
+        loadHttpLog(f, window.get(), log);
         QCOMPARE(f.dialogs.errors, QStringList());
 
-        control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2006, 4, 1));
-        control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2006, 4, 30));
+        setPeriod(window.get(), QDate(2006, 4, 1), QDate(2006, 4, 30));
         auto* users = control<QListWidget>(window.get(), "CheckUsers");
         QCOMPARE(users->count(), 2);
         control<QCheckBox>(window.get(), "CheckAllDetal")->click();

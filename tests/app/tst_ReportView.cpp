@@ -202,8 +202,7 @@ private slots:
             return QString();
         });
         control<QRadioButton>(window.get(), "RadioMail")->click();
-        control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2007, 1, 1));
-        control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2007, 1, 31));
+        setPeriod(window.get(), QDate(2007, 1, 1), QDate(2007, 1, 31));
         auto* users = control<QListWidget>(window.get(), "CheckUsers");
         for (const char* name : {"a@x.ru", "b@x.ru", "c@x.ru"}) {
             auto* item = new QListWidgetItem(name, users);

@@ -34,11 +34,8 @@ std::unique_ptr<MainWindow> windowWithReport(WindowFixture& f)
                                   "HTTP/1.1\" 200 1048576 0\r\n");
     auto window = f.open();
     window->show();
-    control<QLineEdit>(window.get(), "PatchHttp")->setText(log);
-    f.dialogs.answers = {false};
-    control<QPushButton>(window.get(), "LoadHttp")->click();
-    control<QDateEdit>(window.get(), "StartDate")->setDate(QDate(2006, 4, 1));
-    control<QDateEdit>(window.get(), "EndDate")->setDate(QDate(2006, 4, 30));
+    loadHttpLog(f, window.get(), log);
+    setPeriod(window.get(), QDate(2006, 4, 1), QDate(2006, 4, 30));
     control<QCheckBox>(window.get(), "CheckAllDetal")->click();
     control<QPushButton>(window.get(), "CreateResult")->click();
     f.dialogs.infos.clear(); // the import's message

@@ -4,7 +4,10 @@
 #include "app/UserDialogs.h"
 
 #include <QAction>
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +89,22 @@ T* control(QWidget* window, const char* name)
     if (!found)
         qFatal("no control %s", name);
     return found;
+}
+
+// Imports an HTTP log through the window as a user does: its path in the
+// field, «Загрузить», and «Нет» to the resume question (the file read whole).
+inline void loadHttpLog(WindowFixture& f, MainWindow* window, const QString& logPath)
+{
+    control<QLineEdit>(window, "PatchHttp")->setText(logPath);
+    f.dialogs.answers = {false};
+    control<QPushButton>(window, "LoadHttp")->click();
+}
+
+// The report period in the window's two date fields.
+inline void setPeriod(MainWindow* window, QDate start, QDate end)
+{
+    control<QDateEdit>(window, "StartDate")->setDate(start);
+    control<QDateEdit>(window, "EndDate")->setDate(end);
 }
 
 } // namespace zarvum::test
