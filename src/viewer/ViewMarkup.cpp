@@ -126,6 +126,18 @@ QList<int> headerWidths(const QString& headerRow)
     return widths;
 }
 
+// The tag that opens a further table of a long one: the table's own tag,
+// drawn up over the bottom border of the table before it, so that the seam
+// is a line like any between two rows instead of a double one.
+QString continuedTable(const QString& openTag)
+{
+    if (openTag.contains(QLatin1String("style"), Qt::CaseInsensitive))
+        return openTag;
+    QString tag = openTag;
+    tag.insert(6, QLatin1String(" style=\"margin-top:-2px\""));
+    return tag;
+}
+
 QString withWidths(const QString& row, const QList<int>& widths)
 {
     static const QRegularExpression cell(QStringLiteral(R"(<td\b([^>]*)>)"), QRegularExpression::CaseInsensitiveOption);
@@ -249,7 +261,7 @@ QString ViewParts::next(int rows)
         out += QLatin1String("</Table>");
         m_copied = rowEnd;
         m_tableRows = 1;
-        const QString reopened = m_openTag + withWidths(row, m_widths);
+        const QString reopened = continuedTable(m_openTag) + withWidths(row, m_widths);
         if (partRows >= rows && m_depth <= 1) {
             m_reopen = reopened;
             return alignCells(out);

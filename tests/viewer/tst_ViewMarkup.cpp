@@ -58,9 +58,10 @@ private slots:
     }
 
     // A long table reaches the view as consecutive tables: every row is still
-    // there, in order, each further table opens as the first one did, its
-    // first row carries the header's column widths, and the totals row is
-    // never cut off from the rows above it.
+    // there, in order, each further table opens as the first one did, drawn
+    // up over the border above it so that no double line shows, its first row
+    // carries the header's column widths, and the totals row is never cut
+    // off from the rows above it.
     void longTablesAreShownAsConsecutiveTables_data()
     {
         QTest::addColumn<QString>("header");
@@ -83,7 +84,9 @@ private slots:
         page += "<tr align=center><td colspan=2><B>Итого:</B></td><td>9</td></tr></Table><Br>";
 
         const QString shown = markupForView(page);
-        QCOMPARE(shown.count(open), 3);
+        const QString further = "<Table style=\"margin-top:-2px\" width=100% border=1  cellpadding=0 cellspacing=0>";
+        QCOMPARE(shown.count(open), 1);
+        QCOMPARE(shown.count(further), 2);
         QCOMPARE(shown.count("</Table>"), 3);
         qsizetype at = 0;
         for (int i = 0; i < rows; ++i) {
@@ -93,11 +96,11 @@ private slots:
         }
         QVERIFY(shown.indexOf("Итого:") > at);
         // The row that opens the second table carries the header's widths.
-        const qsizetype second = shown.indexOf(open, shown.indexOf(open) + 1);
-        QVERIFY(shown.mid(second + open.size()).startsWith("<tr align=center>" + widths));
+        const qsizetype second = shown.indexOf(further);
+        QVERIFY(shown.mid(second + further.size()).startsWith("<tr align=center>" + widths));
         // Totals stay in the last table.
-        QVERIFY(!shown.contains("</Table>" + open + "<tr align=center><td colspan"));
-        QCOMPARE(markupForView(page.left(page.indexOf("<tr align=center><td>row300<")) + "</Table>").count(open), 2);
+        QVERIFY(!shown.contains("</Table>" + further + "<tr align=center><td colspan"));
+        QCOMPARE(markupForView(page.left(page.indexOf("<tr align=center><td>row300<")) + "</Table>").count(further), 1);
     }
 
     // A page handed to the view a part at a time: the parts joined are the
