@@ -336,8 +336,8 @@ void MainWindow::printInBackground(QPrinter& printer, const QString& title)
     progress.setAutoClose(false);
     KeepOpen keepOpen;
     progress.installEventFilter(&keepOpen);
-    // A busy dialog is given no values, which is what its own timer waits
-    // for before it shows itself.
+    // The dialog's own wait before it shows itself (four seconds) is meant
+    // for a bar that moves; a busy bar is shown after 0.3 s.
     QTimer::singleShot(300, &progress, [&progress] { progress.show(); });
 
     // A QThread, not a bare thread: the document's layout starts timers,
