@@ -133,8 +133,9 @@ QString continuedTable(const QString& openTag)
 {
     if (openTag.contains(QLatin1String("style"), Qt::CaseInsensitive))
         return openTag;
+    // The tag begins "<table" in some case: the style goes right after it.
     QString tag = openTag;
-    tag.insert(6, QLatin1String(" style=\"margin-top:-2px\""));
+    tag.insert(QLatin1String("<table").size(), QLatin1String(" style=\"margin-top:-2px\""));
     return tag;
 }
 

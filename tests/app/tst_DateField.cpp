@@ -1,4 +1,5 @@
 #include "app/DateField.h"
+#include "support/WindowHelpers.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -99,13 +100,8 @@ private slots:
             QCOMPARE(changed.count(), date == QDate(2006, 3, 10) ? 0 : 1);
         for (const QList<QVariant>& announced : std::as_const(changed))
             QCOMPARE(announced.first().toDate(), date);
-        if (refusal.isEmpty()) {
-            QCOMPARE(refused.count(), 0);
-        } else {
-            QCOMPARE(refused.count(), 1);
-            const QString message = refused.first().first().toString();
-            QVERIFY2(message.startsWith(refusal), qPrintable(message));
-        }
+        const QString refusalFaults = test::refusalFault(refused, refusal);
+        QVERIFY2(refusalFaults.isEmpty(), qPrintable(refusalFaults));
     }
 
     // The date shows as it is typed, not as the date edit would pad it.

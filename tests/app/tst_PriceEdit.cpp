@@ -1,4 +1,5 @@
 #include "app/PriceEdit.h"
+#include "support/WindowHelpers.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -147,13 +148,8 @@ private slots:
         QCOMPARE(w.price->priceText(), text);
         // The comma stays in the text.
         QCOMPARE(w.price->text().count(','), 1);
-        if (refusal.isEmpty()) {
-            QCOMPARE(refused.count(), 0);
-        } else {
-            QCOMPARE(refused.count(), 1);
-            const QString message = refused.first().first().toString();
-            QVERIFY2(message.startsWith(refusal), qPrintable(message));
-        }
+        const QString refusalFaults = test::refusalFault(refused, refusal);
+        QVERIFY2(refusalFaults.isEmpty(), qPrintable(refusalFaults));
         // Left or not, the field shows the price it holds.
         w.other->setFocus();
         QCOMPARE(w.price->displayText(), text);

@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -141,6 +142,19 @@ inline QStringList layoutFaults(QWidget* window)
         }
     }
     return faults;
+}
+
+// What is wrong with the refusals a field announced (a spy on its
+// refused(QString) signal): none when refusal is empty, else exactly one whose
+// message begins with it. Empty when all is as expected.
+inline QString refusalFault(const QSignalSpy& refused, const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return refused.isEmpty() ? QString() : QStringLiteral("%1 refusals, none expected").arg(refused.count());
+    if (refused.count() != 1)
+        return QStringLiteral("%1 refusals, one expected").arg(refused.count());
+    const QString message = refused.first().first().toString();
+    return message.startsWith(refusal) ? QString() : QStringLiteral("refused with «%1»").arg(message);
 }
 
 } // namespace zarvum::test
