@@ -5,6 +5,7 @@
 #include "store/BulkInsert.h"
 #include "store/EngineError.h"
 #include "store/ImportLedger.h"
+#include "store/Schema.h"
 #include "store/SqlFunctions.h"
 
 #include <QAtomicInteger>
@@ -90,10 +91,12 @@ constexpr int kSchemaLock = 0;
 constexpr int kBusyWaitMs = 5000;
 constexpr int kImportWaitMs = 120000;
 
+// Also a mistyped address ("postgresql:/base"): it is refused as an address
+// rather than taken for the name of a file in a folder "postgresql:".
 bool isServerUri(const QString& location)
 {
-    return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-           location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    return location.startsWith(QLatin1String("postgresql:"), Qt::CaseInsensitive) ||
+           location.startsWith(QLatin1String("postgres:"), Qt::CaseInsensitive);
 }
 
 // A connection option's value may only be a plain word: the driver joins the
@@ -320,7 +323,8 @@ QString Database::serverCause(const QString& engineText) const
 void Database::openServer(QSqlDatabase& db)
 {
     const QUrl url(m_filePath, QUrl::StrictMode);
-    if (!url.isValid() || url.path().size() < 2 || url.path().mid(1).contains(QLatin1Char('/')))
+    if (!url.isValid() || !m_filePath.contains(QLatin1String("://")) || url.path().size() < 2 ||
+        url.path().mid(1).contains(QLatin1Char('/')))
         throw databaseError(QUrl(m_filePath).toDisplayString(QUrl::RemovePassword),
                             QStringLiteral(
                                 "адрес сервера записан неверно; нужен вид postgresql://пользователь@сервер:порт/база"));
@@ -360,6 +364,7 @@ void Database::openServer(QSqlDatabase& db)
                                                .arg(encoding));
     }
     createServerSchema(db);
+    checkTables(db);
 }
 
 void Database::createServerSchema(QSqlDatabase& db)
@@ -417,6 +422,7 @@ void Database::ensureOpen()
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     if (!db.isValid())
         fail(EngineFailure::NoSqliteDriver, db.lastError().text());
+    checkFileLocation();
     db.setDatabaseName(m_filePath);
     if (!db.open())
         fail(EngineFailure::CannotOpenFile, db.lastError().text());
@@ -428,7 +434,32 @@ void Database::ensureOpen()
     sqlite3_busy_timeout(handle, kBusyWaitMs);
     registerSqlFunctions(handle);
 
+    // Checked before anything is written, so that a file chosen by mistake
+    // is left exactly as it was.
     QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+                               " AND lower(name) NOT IN ('http', 'mail', 'imported_ranges')")) ||
+        !q.next()) {
+        const QSqlError error = q.lastError();
+        q.finish();
+        db.close();
+        if (error.nativeErrorCode() == QString::number(SQLITE_NOTADB))
+            throw databaseError(displayName(), QStringLiteral("файл «%1» не является базой данных SQLite; выберите "
+                                                              "файл базы данных этой программы или новый файл")
+                                                   .arg(QDir::toNativeSeparators(m_filePath)));
+        fail(EngineFailure::CannotOpenFile, error.text());
+    }
+    const qint64 otherTables = q.value(0).toLongLong();
+    q.finish();
+    checkTables(db);
+    if (otherTables > 0 && !hasTable(db, schema::http) && !hasTable(db, schema::mail)) {
+        db.close();
+        throw databaseError(displayName(),
+                            QStringLiteral("в файле «%1» нет таблиц этой программы, но есть другие: это база "
+                                           "другой программы; выберите файл базы данных этой программы или новый "
+                                           "файл")
+                                .arg(QDir::toNativeSeparators(m_filePath)));
+    }
     for (const char* stmt : {kSchema[0], kSchema[1], ImportLedger::createStatement()}) {
         if (!q.exec(QString::fromLatin1(stmt))) {
             const QString text = q.lastError().text();
@@ -437,6 +468,60 @@ void Database::ensureOpen()
         }
     }
     m_open = true;
+}
+
+bool Database::hasTable(QSqlDatabase& db, QLatin1String table)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+}
+
+void Database::checkFileLocation() const
+{
+    const QFileInfo file(m_filePath);
+    if (file.isDir())
+        throw databaseError(displayName(), QStringLiteral("«%1» — это папка, а не файл базы данных; укажите файл "
+                                                          "в этой папке")
+                                               .arg(QDir::toNativeSeparators(file.absoluteFilePath())));
+    if (!file.exists() && !file.absoluteDir().exists())
+        throw databaseError(displayName(),
+                            QStringLiteral("папки «%1» нет, и файл базы данных в ней не создать; укажите "
+                                           "существующую папку")
+                                .arg(QDir::toNativeSeparators(file.absolutePath())));
+}
+
+void Database::checkTables(QSqlDatabase& db)
+{
+    // A database of another program may hold a table of the same name with
+    // other columns: say so once here rather than fail on every statement
+    // with the engine's words about a missing column.
+    static const QList<std::pair<QLatin1String, QList<QLatin1String>>> expected = {
+        {schema::http,
+         {schema::datatimes, schema::Datka, schema::UDatka, schema::IPklient, schema::Users, schema::Url, schema::Syte,
+          schema::Sizes}},
+        {schema::mail,
+         {schema::tip, schema::datatimes, schema::Datka, schema::UDatka, schema::FromMail, schema::ToMail,
+          schema::SizeMail, schema::IpComp, schema::Kolvo}},
+    };
+    for (const auto& [table, columns] : expected) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)))
+            continue; // the statements that need the table report it
+        const QSqlRecord record = q.record();
+        for (const QLatin1String& column : columns) {
+            bool found = false;
+            for (int i = 0; i < record.count() && !found; ++i)
+                found = record.fieldName(i).compare(column, Qt::CaseInsensitive) == 0;
+            if (!found) {
+                q.finish();
+                db.close();
+                throw databaseError(displayName(),
+                                    QStringLiteral("в ней есть таблица %1 без столбца %2: это база другой программы "
+                                                   "или другого вида; выберите другую базу данных")
+                                        .arg(table, column));
+            }
+        }
+    }
 }
 
 QSqlDatabase Database::connection()

@@ -148,6 +148,12 @@ private:
     pg_result* serverStatement(const QString& sql, const QVariantList& binds);
     void openServer(QSqlDatabase& db);
     void createServerSchema(QSqlDatabase& db);
+    // Refuses a file location no database can be opened at, in words the
+    // user can act on (the engine's own are vaguer).
+    void checkFileLocation() const;
+    // Refuses tables of the same names with other columns.
+    void checkTables(QSqlDatabase& db);
+    static bool hasTable(QSqlDatabase& db, QLatin1String table);
     QString serverCause(const QString& engineText) const;
 
     QString m_filePath;

@@ -604,6 +604,7 @@ private slots:
                                              << QString() << "пароль в адресе не принимается";
         QTest::newRow("no database named") << QStringLiteral("postgresql://%1:secret@%2:%3").arg(user, host, port)
                                            << QString() << "адрес сервера записан неверно";
+        QTest::newRow("one slash") << QStringLiteral("postgresql:/x") << QString() << "адрес сервера записан неверно";
         QTest::newRow("option smuggling") << base + "x?sslmode=disable%20host%3Devil" << QString() << "записан неверно";
     }
 

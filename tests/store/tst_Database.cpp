@@ -2,10 +2,21 @@
 #include "store/Database.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace zarvum;
+
+namespace {
+
+const char kNotADatabase[] = "1146441600 192.168.0.10 - ivanov [01/May/2006:00:00:00 +0400] "
+                             "\"GET http://example.com/ HTTP/1.1\" 200 1024\n";
+
+} // namespace
 
 class TstDatabase : public QObject {
     Q_OBJECT
@@ -43,6 +54,66 @@ private slots:
         // A folder in place of the file cannot be opened.
         Database bad(dir.path());
         QVERIFY_THROWS_EXCEPTION(Error, bad.ensureOpen());
+    }
+
+    // A location no database of this program can be at is refused in words
+    // that name what is wrong there, and the file found there is left as it
+    // was (a program's database chosen by mistake must not gain our tables).
+    void refusesWhatIsNoDatabaseOfThisProgram_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("otherTable");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("a folder") << "folder" << QByteArray() << QString() << "— это папка, а не файл базы данных";
+        QTest::newRow("in a missing folder") << "missing/zedezi.mdb" << QByteArray() << QString() << "папки «%1» нет";
+        QTest::newRow("a text file") << "http.log" << QByteArray(kNotADatabase) << QString()
+                                     << "не является базой данных SQLite";
+        QTest::newRow("another program's http table")
+            << "other.db" << QByteArray() << "CREATE TABLE http (a TEXT, b INTEGER)"
+            << "есть таблица http без столбца datatimes";
+        QTest::newRow("another program's mail table")
+            << "other.db" << QByteArray() << "CREATE TABLE mail (tip INTEGER, datatimes TEXT)"
+            << "есть таблица mail без столбца Datka";
+        QTest::newRow("another program's database")
+            << "places.sqlite" << QByteArray() << "CREATE TABLE places (url TEXT)"
+            << "нет таблиц этой программы, но есть другие";
+    }
+
+    void refusesWhatIsNoDatabaseOfThisProgram()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, otherTable);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name == "folder")
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        if (!content.isEmpty())
+            test::writeFile(dir, name, content);
+        if (!otherTable.isEmpty()) {
+            const QString connection = QStringLiteral("other");
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", connection);
+                other.setDatabaseName(path);
+                QVERIFY(other.open());
+                QSqlQuery q(other);
+                QVERIFY(q.exec(otherTable));
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
+        const QByteArray before = QFileInfo(path).isFile() ? test::readFile(path) : QByteArray();
+
+        Database db(path);
+        const QString message = test::errorOf([&] { db.ensureOpen(); });
+        cause.replace("%1", QDir::toNativeSeparators(dir.filePath("missing")));
+        QVERIFY2(message.contains(cause), qPrintable(message));
+        QVERIFY(!db.isOpen());
+        if (QFileInfo(path).isFile())
+            QCOMPARE(test::readFile(path), before);
+        else
+            QVERIFY(!QFile::exists(path) || QFileInfo(path).isDir());
     }
 
     void sizesAre64Bit()
