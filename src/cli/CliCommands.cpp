@@ -151,6 +151,18 @@ QString dbPath(const Options& o)
     return database;
 }
 
+// Refuses a report of an SQLite file that is not there: it would be created
+// empty and give an empty page, as if no log had been loaded. A mistyped
+// --db, or a cron job started in another folder, is told instead. Called
+// once the command line is known to be right.
+void requireStoredDatabase(const Database& db)
+{
+    if (!db.isServer() && !QFileInfo::exists(db.filePath()))
+        throw Error(QStringLiteral("Файла базы данных «%1» нет: отчёт не построен. Загрузите в неё лог командой "
+                                   "import или укажите другую базу в --db.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(db.filePath()).absoluteFilePath())));
+}
+
 // The usage and the files this command line would use.
 QString helpText(const Options& o)
 {
@@ -385,6 +397,7 @@ ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
     if (o.values.contains("--charts") && o.values.contains("--no-charts"))
         throw UsageError{QStringLiteral("--charts и --no-charts исключают друг друга")};
     r.charts = o.values.contains("--charts") || (r.charts && !o.values.contains("--no-charts"));
+    requireStoredDatabase(db);
     if (o.values.contains("--users"))
         r.users = o.values.value("--users").split(QLatin1Char(','), Qt::SkipEmptyParts);
     else
@@ -479,6 +492,7 @@ int runPage(const Options& o)
     // The charts sit on the summary only.
     r.charts = false;
     Database db(dbPath(o));
+    requireStoredDatabase(db);
     writeResult(o, framePage(buildDetailBody(db, r, *link)));
     return 0;
 }

@@ -176,10 +176,35 @@ private slots:
         if (!QFile::exists("/dev/full"))
             QSKIP("no /dev/full here");
         QTemporaryDir dir;
+        QCOMPARE(runCli(dir, {"import", "http", test::writeFile(dir, "http.log", kHttpLog)}).exitCode, 0);
         const Run r = runCli(dir,
                              {"report", "web", "--from", "01.04.2006", "--to", "30.04.2006", "--out", "/dev/full"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("Не удалось записать файл «/dev/full»"), qPrintable(r.err));
+    }
+
+    // A report of a database file that is not there (a mistyped --db, a cron
+    // job started in another folder) fails instead of creating an empty
+    // database and printing an empty page.
+    void reportsOfAMissingDatabaseFail_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        const QStringList period = {"--from", "01.04.2006", "--to", "30.04.2006"};
+        QTest::newRow("report") << (QStringList{"report", "web", "--out", "x"} + period);
+        QTest::newRow("page") << (QStringList{"page", "web", "5user1", "--out", "x"} + period);
+        QTest::newRow("export") << (QStringList{"export", "mail", "--out", "x"} + period);
+    }
+    void reportsOfAMissingDatabaseFail()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const Run r = runCli(dir, args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("Файла базы данных «%1» нет: отчёт не построен")
+                                    .arg(QDir::toNativeSeparators(dir.filePath("zedezi.mdb")))),
+                 qPrintable(r.err));
+        QVERIFY(!QFile::exists(dir.filePath("zedezi.mdb")));
+        QVERIFY(!QFile::exists(dir.filePath("x")));
     }
 
     void databaseNamedInTheSettingsFile()
