@@ -378,9 +378,10 @@ struct FileRun {
     qint64 stored = 0;
     qint64 skipped = 0;
     QList<qint64> firstSkippedLines;
-    qint64 startOffset = -1; // where the first stored line starts
-    qint64 endOffset = 0;    // after the last complete line
-    bool sawLogLine = false; // any line of the file is a line of this log
+    qint64 startOffset = -1;   // where the first stored line starts
+    qint64 endOffset = 0;      // after the last complete line
+    qint64 unfinishedLine = 0; // the number of a last line left without its line end
+    bool sawLogLine = false;   // any line of the file is a line of this log
     TimeState time;
     ImportSummary byKind; // only its rows of further recipients and lines passed over by kind
 };
@@ -397,8 +398,10 @@ void addByKind(ImportSummary& to, const ImportSummary& from)
 
 // Reads the lines of the file (up to stopAt, when that is not -1) and stores
 // those the plan takes as new; countOnly binds and counts them without storing.
+// A last line without its line end is left for the next import, as it may
+// still be being written, unless the file is written no more (finished).
 FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, const ResumePlan& plan, TimeState time,
-                 const ImportProgress& progress, qint64 stopAt = -1, bool countOnly = false)
+                 const ImportProgress& progress, qint64 stopAt = -1, bool countOnly = false, bool finished = false)
 {
     FileRun run;
     run.time = time;
@@ -410,9 +413,12 @@ FileRun readFile(Grammar& grammar, BulkInsert& insert, const QString& path, cons
     qint64 seenAtInstant = 0;
     qint64 previousEnd = 0;
     while (reader.next(line)) {
-        // A last line still being written waits for the next import.
-        if (!line.finished || (stopAt >= 0 && line.endOffset > stopAt))
+        if (stopAt >= 0 && (!line.finished || line.endOffset > stopAt))
             break;
+        if (!line.finished && !finished) {
+            run.unfinishedLine = run.linesRead + 1;
+            break;
+        }
         report.at(line.endOffset);
         ++run.linesRead;
         const qint64 lineStart = previousEnd;
@@ -677,7 +683,7 @@ void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
                                       planAfter(old->furthest, options.method),
                                       options.method == ResumeMethod::Offset ? TimeState::of(old->furthest)
                                                                              : TimeState{},
-                                      stopCheckOf(options));
+                                      stopCheckOf(options), -1, false, true);
         if (tail.endOffset > old->furthest.endOffset)
             ledger.append(recordOf(options.kind, candidate.absoluteFilePath(), candidateHead, candidate.size(), tail));
         summary.predecessorPath = candidate.absoluteFilePath();
@@ -737,6 +743,7 @@ bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
     summary.stored += run.stored;
     summary.skipped += run.skipped;
     summary.firstSkippedLines = run.firstSkippedLines;
+    summary.unfinishedLine = run.unfinishedLine;
     addByKind(summary, run.byKind);
 
     // A file read from its start in which no line is a line of this log
@@ -863,6 +870,11 @@ QString importDetailsText(const ImportSummary& summary)
     add(summary.passedOverOther, QStringLiteral("прочие строки"));
     if (!kinds.isEmpty())
         lines.append(QStringLiteral("Не учитываются в отчётах: %1").arg(kinds.join(QStringLiteral(", "))));
+    if (summary.unfinishedLine > 0)
+        lines.append(QStringLiteral("Последняя строка (%1) не закончена переводом строки: она, видимо, ещё "
+                                    "дописывается и будет загружена следующей загрузкой. Если журнал больше не "
+                                    "пишется, добавьте в его конец перевод строки и загрузите его снова.")
+                         .arg(summary.unfinishedLine));
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -60,7 +60,10 @@ struct ImportSummary {
     QList<qint64> firstSkippedLines; // 1-based line numbers, the first few
     QString endTime;                 // the date-time text of the latest stored line
     qint64 endOffset = 0;            // after the last complete line read
-    QString predecessorPath;         // a rotated log whose unread tail was read first
+    // The number of the file's last line when it has no line end yet: it may
+    // still be being written, and waits for the next import.
+    qint64 unfinishedLine = 0;
+    QString predecessorPath; // a rotated log whose unread tail was read first
     qint64 predecessorStored = 0;
     // The new mirror of the resume state, set when this import recorded new
     // lines (and handed to storeResumeState).

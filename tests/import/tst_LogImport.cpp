@@ -425,6 +425,42 @@ private slots:
         QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
     }
 
+    // A last line without its line end waits for the next import, and the
+    // message says so (a log that is written no more would otherwise never
+    // have it stored); once the line ends it is stored, once. A log renamed
+    // away is written no more: its last line is stored as it stands.
+    void lastLineWithoutLineEnd_data() { bothLogsBothMethods(); }
+    void lastLineWithoutLineEnd()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(ResumeMethod, method);
+        const QString waits = QStringLiteral("Последняя строка (3) не закончена переводом строки");
+        Fixture f;
+        f.writeLog(lines(kind, 1, 3).chopped(1));
+        const ImportSummary first = f.import(kind, method, true);
+        QCOMPARE(f.stored(kind), users({1, 2}));
+        QCOMPARE(first.unfinishedLine, 3);
+        QVERIFY2(importSummaryMessage(first).contains(waits), qPrintable(importSummaryMessage(first)));
+
+        f.writeLog(lines(kind, 1, 3));
+        const ImportSummary finished = f.import(kind, method, true);
+        QCOMPARE(f.stored(kind), users({1, 2, 3}));
+        QCOMPARE(finished.unfinishedLine, 0);
+        QVERIFY(!importSummaryMessage(finished).contains(QStringLiteral("не закончена")));
+
+        // The server writes a line without its end, renames the log and
+        // starts a new one.
+        f.writeLog(lines(kind, 1, 4).chopped(1));
+        QVERIFY(QFile::rename(f.logPath, f.dir.filePath("server.log.1")));
+        f.writeLog(lines(kind, 5, 6));
+        const ImportSummary rotated = f.import(kind, method, true);
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6}));
+        QCOMPARE(rotated.predecessorStored, 1);
+        QCOMPARE(rotated.unfinishedLine, 0);
+        QCOMPARE(f.import(kind, method, true).stored, 0);
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6}));
+    }
+
     // A stop asked for at any point before the commit leaves the rows, the
     // ledger and the settings file as they were; the next import takes over.
     void stopRollsBack_data()
