@@ -34,6 +34,9 @@ namespace zarvum::cli {
 
 namespace {
 
+// How long a report waits while an import holds an SQLite file.
+constexpr int kReportLockWaitMs = 120000;
+
 const char* const kUsage =
     "Использование:\n"
     "  zarvum-cli import http|mail FILE [--resume|--no-resume [--again]] [--method offset|time]\n"
@@ -151,16 +154,19 @@ QString dbPath(const Options& o)
     return database;
 }
 
-// Refuses a report of an SQLite file that is not there: it would be created
-// empty and give an empty page, as if no log had been loaded. A mistyped
-// --db, or a cron job started in another folder, is told instead. Called
-// once the command line is known to be right.
-void requireStoredDatabase(const Database& db)
+// Readies the database a report reads, once the command line is known to be
+// right. An SQLite file that is not there is refused: it would be created
+// empty and give an empty page, as if no log had been loaded (a mistyped
+// --db, a cron job started in another folder). An import holds the file
+// until it commits; a report run by cron waits for it, as long as an import
+// waits for another, instead of failing after a few seconds.
+void prepareReportDatabase(Database& db)
 {
     if (!db.isServer() && !QFileInfo::exists(db.filePath()))
         throw Error(QStringLiteral("Файла базы данных «%1» нет: отчёт не построен. Загрузите в неё лог командой "
                                    "import или укажите другую базу в --db.")
                         .arg(QDir::toNativeSeparators(QFileInfo(db.filePath()).absoluteFilePath())));
+    db.setLockWait(kReportLockWaitMs);
 }
 
 // The usage and the files this command line would use.
@@ -397,7 +403,7 @@ ReportRequest summaryRequest(const Options& o, Database& db, LogKind kind)
     if (o.values.contains("--charts") && o.values.contains("--no-charts"))
         throw UsageError{QStringLiteral("--charts и --no-charts исключают друг друга")};
     r.charts = o.values.contains("--charts") || (r.charts && !o.values.contains("--no-charts"));
-    requireStoredDatabase(db);
+    prepareReportDatabase(db);
     if (o.values.contains("--users"))
         r.users = o.values.value("--users").split(QLatin1Char(','), Qt::SkipEmptyParts);
     else
@@ -492,7 +498,7 @@ int runPage(const Options& o)
     // The charts sit on the summary only.
     r.charts = false;
     Database db(dbPath(o));
-    requireStoredDatabase(db);
+    prepareReportDatabase(db);
     writeResult(o, framePage(buildDetailBody(db, r, *link)));
     return 0;
 }

@@ -86,9 +86,7 @@ constexpr unsigned kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kFloat4 = 700
 constexpr int kLockSpace = 0x7a61; // "za"
 constexpr int kSchemaLock = 0;
 
-// Milliseconds a statement on an SQLite file waits while another program
-// holds its lock, and an import waits for another import of the file.
-constexpr int kBusyWaitMs = 5000;
+// Milliseconds an import waits for another import of an SQLite file.
 constexpr int kImportWaitMs = 120000;
 
 // Also a mistyped address ("postgresql:/base"): it is refused as an address
@@ -431,7 +429,7 @@ void Database::ensureOpen()
     if (!handle)
         fail(EngineFailure::NoConnection, QString());
     // A locked file (another program importing) waits a little before failing.
-    sqlite3_busy_timeout(handle, kBusyWaitMs);
+    sqlite3_busy_timeout(handle, m_lockWaitMs);
     registerSqlFunctions(handle);
 
     // Checked before anything is written, so that a file chosen by mistake
@@ -447,7 +445,7 @@ void Database::ensureOpen()
             throw databaseError(displayName(), QStringLiteral("файл «%1» не является базой данных SQLite; выберите "
                                                               "файл базы данных этой программы или новый файл")
                                                    .arg(QDir::toNativeSeparators(m_filePath)));
-        fail(EngineFailure::CannotOpenFile, error.text());
+        fail(EngineFailure::StatementFailed, error.text());
     }
     const qint64 otherTables = q.value(0).toLongLong();
     q.finish();
@@ -559,6 +557,13 @@ QString Database::dialect(const QString& sql) const
     return out;
 }
 
+void Database::setLockWait(int milliseconds)
+{
+    m_lockWaitMs = milliseconds;
+    if (m_open && !m_server)
+        sqlite3_busy_timeout(nativeHandle(), m_lockWaitMs);
+}
+
 void Database::endBulkInsert()
 {
     if (m_activeCopy)
@@ -575,7 +580,7 @@ void Database::lockLog(const QString& table)
         // waits for it longer than other statements do.
         sqlite3* handle = nativeHandle();
         sqlite3_busy_timeout(handle, kImportWaitMs);
-        const auto restore = qScopeGuard([handle] { sqlite3_busy_timeout(handle, kBusyWaitMs); });
+        const auto restore = qScopeGuard([this, handle] { sqlite3_busy_timeout(handle, m_lockWaitMs); });
         execute(QStringLiteral("UPDATE imported_ranges SET import_number = import_number WHERE 0 = 1"));
         return;
     }

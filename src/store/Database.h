@@ -113,6 +113,13 @@ public:
 
     bool isServer() const { return m_server; }
 
+    // How long a statement on an SQLite file waits while another program
+    // writes to it (an import holds the file until it commits) before it
+    // fails: a few seconds by default, so that a window does not hang; a
+    // job run by cron can wait for an import to end. A server's readers
+    // never wait for its writers.
+    void setLockWait(int milliseconds);
+
 private:
     // The engine's own interfaces are for store/ alone, so that no other
     // module comes to depend on which engine it talks to: the bulk paths
@@ -160,6 +167,7 @@ private:
     QString m_connectionName;
     bool m_open = false;
     bool m_server = false;
+    int m_lockWaitMs = 5000;
     BulkInsert* m_activeCopy = nullptr;
     int m_activeScans = 0;   // BulkSelects reading on the connection
     QString m_deferredError; // a COPY that failed after its BulkInsert was gone

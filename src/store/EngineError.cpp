@@ -33,6 +33,13 @@ QString failureText(EngineFailure failure)
 
 Error engineError(const QString& database, const QString& cause, const QString& engineText)
 {
+    // SQLite's words when another program holds the file longer than the
+    // statement waits: what failed matters less than why, and what to do.
+    if (engineText.contains(QLatin1String("database is locked")))
+        return Error(QStringLiteral("Ошибка базы данных «%1»: она занята другой программой (в неё идёт запись, "
+                                    "например загрузка журнала в другом окне или zarvum-cli); повторите, когда "
+                                    "запись закончится.\n%2")
+                         .arg(database, engineText));
     return Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(database, cause, engineText));
 }
 

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,6 +207,37 @@ private slots:
                  qPrintable(r.err));
         QVERIFY(!QFile::exists(dir.filePath("zedezi.mdb")));
         QVERIFY(!QFile::exists(dir.filePath("x")));
+    }
+
+    // An import holds an SQLite file until it commits. A report started
+    // meanwhile (a cron job) waits for it, longer than the few seconds a
+    // window waits, and then reads what was committed.
+    void reportWaitsForAWriterToCommit()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(runCli(dir, {"import", "http", test::writeFile(dir, "http.log", kHttpLog)}).exitCode, 0);
+        const QString connection = QStringLiteral("writer");
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", connection);
+            writer.setDatabaseName(dir.filePath("zedezi.mdb"));
+            QVERIFY(writer.open());
+            QSqlQuery q(writer);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            QVERIFY(q.exec("DELETE FROM http WHERE Users = 'user2'"));
+            QProcess report;
+            report.setWorkingDirectory(dir.path());
+            report.start(cliPath(), {"report", "web", "--from", "01.04.2006", "--to", "30.04.2006", "--db",
+                                     dir.filePath("zedezi.mdb"), "--ini", dir.filePath("kerio.ini")});
+            QVERIFY(report.waitForStarted());
+            QVERIFY2(!report.waitForFinished(6000), qPrintable(QString::fromUtf8(report.readAllStandardError())));
+            QVERIFY(q.exec("COMMIT"));
+            QVERIFY(report.waitForFinished(60000));
+            QCOMPARE(report.exitCode(), 0);
+            const QString page = QString::fromUtf8(report.readAllStandardOutput());
+            QVERIFY(page.contains("user1"));
+            QVERIFY(!page.contains("user2"));
+        }
+        QSqlDatabase::removeDatabase(connection);
     }
 
     void databaseNamedInTheSettingsFile()

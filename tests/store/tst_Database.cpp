@@ -116,6 +116,37 @@ private slots:
             QVERIFY(!QFile::exists(path) || QFileInfo(path).isDir());
     }
 
+    // While another program writes to the file longer than a statement
+    // waits, the message says the database is busy and what to do, whether
+    // the connection is new or was open before.
+    void aFileAnotherProgramWritesToIsBusy()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("zedezi.mdb");
+        Database open(path);
+        open.ensureOpen();
+        open.setLockWait(50);
+        const QString connection = QStringLiteral("writer");
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase("QSQLITE", connection);
+            writer.setDatabaseName(path);
+            QVERIFY(writer.open());
+            QSqlQuery q(writer);
+            QVERIFY(q.exec("BEGIN EXCLUSIVE"));
+            Database fresh(path);
+            fresh.setLockWait(50);
+            for (Database* db : {&open, &fresh}) {
+                const QString message = test::errorOf([&] { db->select("SELECT count(*) AS n FROM http"); });
+                QVERIFY2(message.contains("Ошибка базы данных «zedezi.mdb»: она занята другой программой"),
+                         qPrintable(message));
+                QVERIFY2(message.contains("повторите, когда запись закончится"), qPrintable(message));
+            }
+            QVERIFY(q.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(connection);
+        QVERIFY(open.select("SELECT count(*) AS n FROM http").next());
+    }
+
     void sizesAre64Bit()
     {
         QTemporaryDir dir;
