@@ -40,6 +40,10 @@ Error engineError(const QString& database, const QString& cause, const QString& 
                                     "например загрузка журнала в другом окне или zarvum-cli); повторите, когда "
                                     "запись закончится.\n%2")
                          .arg(database, engineText));
+    if (engineText.contains(QLatin1String("database or disk is full")))
+        return Error(QStringLiteral("Ошибка базы данных «%1»: %2: на диске нет места для базы данных; освободите "
+                                    "место и повторите.\n%3")
+                         .arg(database, cause, engineText));
     return Error(QStringLiteral("Ошибка базы данных «%1»: %2.\n%3").arg(database, cause, engineText));
 }
 

@@ -871,6 +871,8 @@ private slots:
             QVERIFY2(e.message().contains(f.logPath), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("Строка 5")), qPrintable(e.message()));
             QVERIFY2(e.message().contains(QStringLiteral("database or disk is full")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QStringLiteral("на диске нет места для базы данных; освободите место")),
+                     qPrintable(e.message()));
         }
         QCOMPARE(f.stored(kind), users({1, 2, 3}));
         QCOMPARE(test::readFile(f.iniPath), iniBefore);
