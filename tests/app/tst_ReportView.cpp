@@ -3,17 +3,22 @@
 
 #include "app/PagedBrowser.h"
 #include "app/PriceEdit.h"
+#include "app/ReportView.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 #include "reports/Link.h"
 #include "viewer/PageFrame.h"
+#include "viewer/ViewMarkup.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,9 +27,13 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+
+#include <memory>
+#include <optional>
 
 using namespace zarvum;
 using namespace zarvum::test;
@@ -65,6 +74,37 @@ QPoint firstLinkPosition(QTextBrowser* view)
         }
     }
     return {-1, -1};
+}
+
+// A page of one long table, each row naming its site: site0.example ...
+QString longTableBody(int rows)
+{
+    QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center "
+                                  "bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
+    for (int i = 0; i < rows; ++i)
+        body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
+    body += QStringLiteral("</Table>");
+    return body;
+}
+
+// What a poppler tool prints for a PDF; nothing when the tool is missing.
+std::optional<QString> pdfTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForStarted())
+        return std::nullopt;
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The number of pages pdfinfo reads from the file; -1 when it reads none.
+int pdfPages(const QString& pdf)
+{
+    const QString info = pdfTool("pdfinfo", {pdf}).value_or(QString());
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = pages.match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -430,6 +470,63 @@ private slots:
         for (int i = 0; i < rows; ++i)
             QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)),
                      qPrintable(QStringLiteral("row %1 not printed").arg(i)));
+    }
+
+    // The sheets are those QTextDocument::print makes of the page: as many,
+    // and each the same picture (text, table lines, the chart, the margins
+    // and the sheet's number at its foot).
+    void sheetsAreThoseOfQtsOwnPrinting()
+    {
+        if (!pdfTool("pdftoppm", {"-v"}))
+            QSKIP("pdftoppm is not installed");
+        QTemporaryDir dir;
+        QImage chart(420, 180, QImage::Format_ARGB32);
+        chart.fill(Qt::white);
+        {
+            QPainter painter(&chart);
+            painter.fillRect(30, 40, 50, 130, QColor(0x33, 0x66, 0xcc));
+            painter.fillRect(100, 90, 50, 80, QColor(0xcc, 0x33, 0x33));
+            painter.drawText(200, 100, QStringLiteral("Трафик по дням"));
+        }
+        const QString body = QStringLiteral("<B style=\"color:red;font-size:18px;\">Анализ сайта</B><br>"
+                                            "<img src=\"chart.png\" width=420 height=180><br>") +
+                             longTableBody(150);
+        PagedBrowser view;
+        view.document()->setDefaultStyleSheet(QStringLiteral("a { color: blue; text-decoration: none; }"));
+        view.showPage(framePage(body), {{QStringLiteral("chart.png"), chart}});
+        const PagedBrowser::Printable page = view.printable();
+
+        const auto pdfPrinter = [&dir](const QString& name) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath(name));
+            return printer;
+        };
+        const auto reference = pdfPrinter("qt.pdf");
+        QTextDocument document;
+        document.setDefaultFont(page.font);
+        document.setDefaultStyleSheet(page.styleSheet);
+        document.addResource(QTextDocument::ImageResource, QUrl("chart.png"), chart);
+        document.setHtml(markupForView(page.page));
+        document.print(reference.get());
+        auto ours = pdfPrinter("ours.pdf");
+        QCOMPARE(PagedBrowser::print(page, ours.get()), PagedBrowser::Printed::Whole);
+        ours.reset();
+
+        const int sheets = pdfPages(dir.filePath("qt.pdf"));
+        QVERIFY2(sheets >= 3, qPrintable(QString::number(sheets)));
+        QCOMPARE(pdfPages(dir.filePath("ours.pdf")), sheets);
+        for (const QString name : {"qt", "ours"})
+            pdfTool("pdftoppm", {"-r", "60", "-png", dir.filePath(name + ".pdf"), dir.filePath(name)});
+        const QStringList qtSheets = QDir(dir.path()).entryList({"qt-*.png"}, QDir::Files, QDir::Name);
+        const QStringList ourSheets = QDir(dir.path()).entryList({"ours-*.png"}, QDir::Files, QDir::Name);
+        QCOMPARE(qtSheets.size(), sheets);
+        QCOMPARE(ourSheets.size(), sheets);
+        for (int i = 0; i < sheets; ++i) {
+            const QImage expected(dir.filePath(qtSheets[i]));
+            QVERIFY(!expected.isNull());
+            QVERIFY2(QImage(dir.filePath(ourSheets[i])) == expected, qPrintable(QStringLiteral("sheet %1").arg(i + 1)));
+        }
     }
 
     void printWithoutPrinterSaysSo()
