@@ -107,6 +107,12 @@ int pdfPages(const QString& pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The window's print dialog, while it exists.
+QProgressDialog* printDialog(QWidget* window)
+{
+    return window->findChild<QProgressDialog*>("PrintProgress");
+}
+
 } // namespace
 
 class TstReportView : public QObject {
@@ -410,12 +416,8 @@ private slots:
         auto window = f.open();
         const QString pdf = f.dir.filePath("long.pdf");
         window->setPrintToPdf(pdf);
-        QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center "
-                                      "bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
         const int rows = 2500;
-        for (int i = 0; i < rows; ++i)
-            body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
-        body += QStringLiteral("</Table>");
+        const QString body = longTableBody(rows);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->showReportPage(body, 1);
@@ -433,18 +435,16 @@ private slots:
 
         // The page is laid out and printed away from the window's thread:
         // the window's own timers go on firing meanwhile, and the progress
-        // dialog, once shown, stays open against Esc until printing ends.
+        // dialog counts the sheets up to all the file gets.
         int ticks = 0;
         bool dialogSeen = false;
-        bool dialogKeptOpen = true;
+        int sheets = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             ++ticks;
-            auto* progress = window->findChild<QProgressDialog*>("PrintProgress");
-            if (progress && progress->isVisible()) {
-                dialogSeen = true;
-                QTest::keyClick(progress, Qt::Key_Escape);
-                dialogKeptOpen = dialogKeptOpen && progress->isVisible();
+            if (QProgressDialog* progress = printDialog(window.get())) {
+                dialogSeen = dialogSeen || progress->isVisible();
+                sheets = progress->maximum();
             }
         });
         ticker.start(20);
@@ -459,14 +459,108 @@ private slots:
         QVERIFY2(ticks > 0, qPrintable(QStringLiteral("no timer ran in %1 ms of printing").arg(printedMs)));
         if (printedMs > 1000)
             QVERIFY2(dialogSeen, "no progress dialog in more than a second of printing");
-        QVERIFY(dialogKeptOpen);
-        QVERIFY(!window->findChild<QProgressDialog*>("PrintProgress"));
-        QProcess text;
-        text.start("pdftotext", {pdf, "-"});
-        if (!text.waitForStarted())
+        QVERIFY(!printDialog(window.get()));
+        const std::optional<QString> printed = pdfTool("pdftotext", {pdf, "-"});
+        if (!printed)
             QSKIP("pdftotext is not installed");
-        QVERIFY(text.waitForFinished(60000));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (int i = 0; i < rows; ++i)
+            QVERIFY2(printed->contains(QStringLiteral("site%1.example").arg(i)),
+                     qPrintable(QStringLiteral("row %1 not printed").arg(i)));
+        QVERIFY(sheets > 1);
+        QCOMPARE(sheets, pdfPages(pdf));
+    }
+
+    // Printing stops at «Остановить», Esc or the dialog's close button: the
+    // file it began is removed (one it had not begun yet stays as it was),
+    // nothing is said but the status line, and the next print writes the
+    // whole page.
+    void printingStops_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("whileLayingOut");
+        QTest::addColumn<QByteArray>("oldFile");
+        QTest::newRow("Остановить, between sheets") << "button" << false << QByteArray();
+        QTest::newRow("Esc, between sheets") << "Esc" << false << QByteArray();
+        QTest::newRow("close button, between sheets, over an old file") << "close" << false << QByteArray("old");
+        QTest::newRow("Остановить, while laying out") << "button" << true << QByteArray();
+        QTest::newRow("Esc, while laying out, over an old file") << "Esc" << true << QByteArray("old");
+    }
+    void printingStops()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, whileLayingOut);
+        QFETCH(QByteArray, oldFile);
+        if (!pdfTool("pdfinfo", {"-v"}))
+            QSKIP("pdfinfo is not installed");
+        WindowFixture f;
+        auto window = f.open();
+        const QString pdf = f.dir.filePath("long.pdf");
+        window->setPrintToPdf(pdf);
+        if (!oldFile.isEmpty())
+            writeFile(f.dir, "long.pdf", oldFile);
+        const int rows = 6000;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->showReportPage(longTableBody(rows), 1);
+
+        int stoppedAt = -1;
+        int sheets = 0;
+        QString label;
+        QString stoppingLabel;
+        bool keptOpen = false;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            QProgressDialog* progress = printDialog(window.get());
+            if (!progress || stoppedAt >= 0 || (!whileLayingOut && progress->value() < 1))
+                return;
+            stoppedAt = progress->maximum() > 0 ? progress->value() : 0;
+            const bool shown = progress->isVisible();
+            sheets = progress->maximum();
+            label = progress->labelText();
+            if (how == "button") {
+                const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
+                QCOMPARE(buttons.size(), 1);
+                QCOMPARE(buttons.first()->text(), QStringLiteral("Остановить"));
+                buttons.first()->click();
+            } else if (how == "Esc") {
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else {
+                progress->close();
+            }
+            // Asked to stop, the dialog stays until printing has stopped.
+            stoppingLabel = progress->labelText();
+            keptOpen = !shown || progress->isVisible();
+        });
+        ticker.start(5);
+        f.dialogs.answers = {true};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        ticker.stop();
+        QVERIFY2(stoppedAt >= 0, "printing ended before it could be stopped");
+        QVERIFY(keptOpen);
+        QCOMPARE(stoppingLabel, QStringLiteral("Печать останавливается…"));
+        if (whileLayingOut) {
+            QCOMPARE(label, QStringLiteral("Печать страницы «%1»…").arg(window->findChild<ReportView*>()->pageTitle()));
+        } else {
+            QVERIFY2(stoppedAt < sheets,
+                     qPrintable(QStringLiteral("stopped at sheet %1 of %2").arg(stoppedAt).arg(sheets)));
+            QVERIFY2(label.contains(QRegularExpression(QStringLiteral(": лист \\d+ из %1$").arg(sheets))),
+                     qPrintable(label));
+        }
+        QVERIFY(!printDialog(window.get()));
+        if (whileLayingOut && !oldFile.isEmpty())
+            QCOMPARE(readFile(pdf), oldFile);
+        else
+            QVERIFY2(!QFile::exists(pdf), "a stopped print left its file");
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(f.dialogs.infos, QStringList());
+        QCOMPARE(control<QLabel>(window.get(), "Label1")->text(),
+                 QStringLiteral("Печать остановлена: файл «long.pdf» не записан."));
+
+        f.dialogs.answers = {true};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(control<QLabel>(window.get(), "Label1")->text(), QString());
+        const QString printed = pdfTool("pdftotext", {pdf, "-"}).value_or(QString());
         for (int i = 0; i < rows; ++i)
             QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)),
                      qPrintable(QStringLiteral("row %1 not printed").arg(i)));
