@@ -302,23 +302,31 @@ void MainWindow::print()
 
 namespace {
 
-// Keeps a dialog open against Esc and its close button: what it waits for
-// cannot be stopped half-way.
-class KeepOpen : public QObject {
+// Turns Esc and the close button of a dialog into a request to stop: the
+// dialog stays until what it waits for has stopped.
+class StopInsteadOfClosing : public QObject {
 public:
-    using QObject::QObject;
+    explicit StopInsteadOfClosing(std::function<void()> stop, QObject* parent = nullptr)
+        : QObject(parent)
+        , m_stop(std::move(stop))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close) {
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if (event->type() == QEvent::Close || escape) {
             event->ignore();
+            m_stop();
             return true;
         }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            return true;
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    std::function<void()> m_stop;
 };
 
 } // namespace
@@ -326,33 +334,86 @@ protected:
 void MainWindow::printInBackground(QPrinter& printer, const QString& title)
 {
     const PagedBrowser::Printable page = m_view->browser()->printable();
+    // What an earlier print said there no longer holds.
+    Label1->clear();
     // Shown only when printing takes a while: a short page prints at once.
-    QProgressDialog progress(QStringLiteral("Печать страницы «%1»…").arg(title), QString(), 0, 0, this);
+    QProgressDialog progress(QStringLiteral("Печать страницы «%1»…").arg(title), QStringLiteral("Остановить"), 0, 0,
+                             this);
     progress.setObjectName(QStringLiteral("PrintProgress"));
     progress.setWindowTitle(QStringLiteral("Zarvum"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
-    KeepOpen keepOpen;
-    progress.installEventFilter(&keepOpen);
+    // The dialog would hide itself at once on «Остановить»; it stays, saying
+    // that printing stops, until the worker has stopped, so that nothing in
+    // the window can be started meanwhile.
+    disconnect(&progress, &QProgressDialog::canceled, &progress, nullptr);
+    std::atomic_bool stop{false};
+    const auto requestStop = [&] {
+        if (stop.exchange(true))
+            return;
+        progress.setLabelText(QStringLiteral("Печать останавливается…"));
+    };
+    connect(&progress, &QProgressDialog::canceled, &progress, requestStop);
+    StopInsteadOfClosing stopOnEsc(requestStop);
+    progress.installEventFilter(&stopOnEsc);
     // The dialog's own wait before it shows itself (four seconds) is meant
     // for a bar that moves; a busy bar is shown after 0.3 s.
     QTimer::singleShot(300, &progress, [&progress] { progress.show(); });
 
     // A QThread, not a bare thread: the document's layout starts timers,
     // which need a thread with an event dispatcher.
+    int sheetsDone = 0;
+    PagedBrowser::PrintControl control;
+    control.stopRequested = [&stop] { return stop.load(); };
+    control.sheetsDone = [&](int done, int sheets) {
+        QMetaObject::invokeMethod(
+            &progress,
+            [&, done, sheets] {
+                sheetsDone = done;
+                if (stop)
+                    return;
+                progress.setMaximum(sheets);
+                progress.setValue(done);
+                progress.setLabelText(
+                    QStringLiteral("Печать страницы «%1»: лист %2 из %3")
+                        .arg(title, groupedNumber(std::min(done + 1, sheets)), groupedNumber(sheets)));
+            },
+            Qt::QueuedConnection);
+    };
+    PagedBrowser::Printed printed = PagedBrowser::Printed::Whole;
     QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { PagedBrowser::print(page, &printer); }));
+    std::unique_ptr<QThread> worker(QThread::create([&] { printed = PagedBrowser::print(page, &printer, control); }));
     connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
     loop.exec();
     worker->wait();
-    progress.removeEventFilter(&keepOpen);
+    // The progress the worker reported last, before the dialog goes.
+    QCoreApplication::sendPostedEvents(&progress, QEvent::MetaCall);
+    progress.removeEventFilter(&stopOnEsc);
     progress.close();
+    const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+    if (printed != PagedBrowser::Printed::Whole) {
+        if (pdf) {
+            // Only a file this print began: one already there stays whole.
+            if (printed == PagedBrowser::Printed::Part)
+                QFile::remove(printer.outputFileName());
+            // The file's name alone: the status line has room for little more.
+            Label1->setText(QStringLiteral("Печать остановлена: файл «%1» не записан.")
+                                .arg(QFileInfo(printer.outputFileName()).fileName()));
+        } else if (printed == PagedBrowser::Printed::Nothing || printer.printerState() == QPrinter::Aborted) {
+            Label1->setText(QStringLiteral("Печать остановлена: на принтер ничего не отправлено."));
+        } else {
+            // A print system that takes no stop (CUPS) gets the sheets spooled
+            // so far: the user is told how many.
+            Label1->setText(QStringLiteral("Печать остановлена: принтер «%1» получит только первые листы (%2).")
+                                .arg(printer.printerName(), groupedNumber(sheetsDone)));
+        }
+        return;
+    }
     if (printer.printerState() != QPrinter::Error)
         return;
-    if (printer.outputFormat() == QPrinter::PdfFormat)
+    if (pdf)
         m_dialogs->error(QStringLiteral("Страница не напечатана: файл «%1» не записан. Проверьте, что его папка "
                                         "существует и открыта для записи.")
                              .arg(QDir::toNativeSeparators(printer.outputFileName())));

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTextBrowser>
 
+#include <functional>
 #include <optional>
 
 class QPagedPaintDevice;
@@ -36,8 +37,25 @@ public:
         QString styleSheet;
     };
     Printable printable() const;
-    // Lays out the whole page and prints it; may run in any thread.
-    static void print(const Printable& page, QPagedPaintDevice* printer);
+    // What a print run tells and asks while it goes, in the printing thread;
+    // either may be empty. sheetsDone(done, sheets): once the page is laid
+    // out (0 of all its sheets) and after each sheet. stopRequested: asked
+    // between steps of the layout and between sheets.
+    struct PrintControl {
+        std::function<void(int done, int sheets)> sheetsDone;
+        std::function<bool()> stopRequested;
+    };
+    // How far a print run went.
+    enum class Printed {
+        Whole,   // every sheet, or as far as the printer took them: its state tells
+        Nothing, // stopped while laying out: the printer was not opened (no file, no job)
+        Part,    // stopped between sheets: a QPrinter's job aborted (QPrinter::abort(),
+                 // which not every print system honours), a PDF file holds the sheets so far
+    };
+    // Lays out the whole page and prints it sheet by sheet, as
+    // QTextDocument::print does (2 cm margins, the page number at the foot of
+    // each sheet); may run in any thread.
+    static Printed print(const Printable& page, QPagedPaintDevice* printer, const PrintControl& control = {});
     // Prints the whole page, however much of it the view holds yet.
     void printPage(QPagedPaintDevice* printer) const;
 

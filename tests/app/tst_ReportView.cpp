@@ -3,17 +3,22 @@
 
 #include "app/PagedBrowser.h"
 #include "app/PriceEdit.h"
+#include "app/ReportView.h"
 #include "common/Error.h"
 #include "support/TestSupport.h"
 #include "reports/Link.h"
 #include "viewer/PageFrame.h"
+#include "viewer/ViewMarkup.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,9 +27,13 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
+
+#include <memory>
+#include <optional>
 
 using namespace zarvum;
 using namespace zarvum::test;
@@ -65,6 +74,43 @@ QPoint firstLinkPosition(QTextBrowser* view)
         }
     }
     return {-1, -1};
+}
+
+// A page of one long table, each row naming its site: site0.example ...
+QString longTableBody(int rows)
+{
+    QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center "
+                                  "bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
+    for (int i = 0; i < rows; ++i)
+        body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
+    body += QStringLiteral("</Table>");
+    return body;
+}
+
+// What a poppler tool prints for a PDF; nothing when the tool is missing.
+std::optional<QString> pdfTool(const QString& tool, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForStarted())
+        return std::nullopt;
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The number of pages pdfinfo reads from the file; -1 when it reads none.
+int pdfPages(const QString& pdf)
+{
+    const QString info = pdfTool("pdfinfo", {pdf}).value_or(QString());
+    static const QRegularExpression pages(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = pages.match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The window's print dialog, while it exists.
+QProgressDialog* printDialog(QWidget* window)
+{
+    return window->findChild<QProgressDialog*>("PrintProgress");
 }
 
 } // namespace
@@ -370,12 +416,8 @@ private slots:
         auto window = f.open();
         const QString pdf = f.dir.filePath("long.pdf");
         window->setPrintToPdf(pdf);
-        QString body = QStringLiteral("<Table width=100% border=1  cellpadding=0 cellspacing=0><tr align=center "
-                                      "bgcolor=\"#ffffcc\"><td>сайт</td><td>размер</td></tr>");
         const int rows = 2500;
-        for (int i = 0; i < rows; ++i)
-            body += QStringLiteral("<tr align=center><td>site%1.example</td><td>%2</td></tr>").arg(i).arg(i * 7);
-        body += QStringLiteral("</Table>");
+        const QString body = longTableBody(rows);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->showReportPage(body, 1);
@@ -393,18 +435,16 @@ private slots:
 
         // The page is laid out and printed away from the window's thread:
         // the window's own timers go on firing meanwhile, and the progress
-        // dialog, once shown, stays open against Esc until printing ends.
+        // dialog counts the sheets up to all the file gets.
         int ticks = 0;
         bool dialogSeen = false;
-        bool dialogKeptOpen = true;
+        int sheets = 0;
         QTimer ticker;
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             ++ticks;
-            auto* progress = window->findChild<QProgressDialog*>("PrintProgress");
-            if (progress && progress->isVisible()) {
-                dialogSeen = true;
-                QTest::keyClick(progress, Qt::Key_Escape);
-                dialogKeptOpen = dialogKeptOpen && progress->isVisible();
+            if (QProgressDialog* progress = printDialog(window.get())) {
+                dialogSeen = dialogSeen || progress->isVisible();
+                sheets = progress->maximum();
             }
         });
         ticker.start(20);
@@ -419,17 +459,168 @@ private slots:
         QVERIFY2(ticks > 0, qPrintable(QStringLiteral("no timer ran in %1 ms of printing").arg(printedMs)));
         if (printedMs > 1000)
             QVERIFY2(dialogSeen, "no progress dialog in more than a second of printing");
-        QVERIFY(dialogKeptOpen);
-        QVERIFY(!window->findChild<QProgressDialog*>("PrintProgress"));
-        QProcess text;
-        text.start("pdftotext", {pdf, "-"});
-        if (!text.waitForStarted())
+        QVERIFY(!printDialog(window.get()));
+        const std::optional<QString> printed = pdfTool("pdftotext", {pdf, "-"});
+        if (!printed)
             QSKIP("pdftotext is not installed");
-        QVERIFY(text.waitForFinished(60000));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        for (int i = 0; i < rows; ++i)
+            QVERIFY2(printed->contains(QStringLiteral("site%1.example").arg(i)),
+                     qPrintable(QStringLiteral("row %1 not printed").arg(i)));
+        QVERIFY(sheets > 1);
+        QCOMPARE(sheets, pdfPages(pdf));
+    }
+
+    // Printing stops at «Остановить», Esc or the dialog's close button: the
+    // file it began is removed (one it had not begun yet stays as it was),
+    // nothing is said but the status line, and the next print writes the
+    // whole page.
+    void printingStops_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("whileLayingOut");
+        QTest::addColumn<QByteArray>("oldFile");
+        QTest::newRow("Остановить, between sheets") << "button" << false << QByteArray();
+        QTest::newRow("Esc, between sheets") << "Esc" << false << QByteArray();
+        QTest::newRow("close button, between sheets, over an old file") << "close" << false << QByteArray("old");
+        QTest::newRow("Остановить, while laying out") << "button" << true << QByteArray();
+        QTest::newRow("Esc, while laying out, over an old file") << "Esc" << true << QByteArray("old");
+    }
+    void printingStops()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, whileLayingOut);
+        QFETCH(QByteArray, oldFile);
+        if (!pdfTool("pdfinfo", {"-v"}))
+            QSKIP("pdfinfo is not installed");
+        WindowFixture f;
+        auto window = f.open();
+        const QString pdf = f.dir.filePath("long.pdf");
+        window->setPrintToPdf(pdf);
+        if (!oldFile.isEmpty())
+            writeFile(f.dir, "long.pdf", oldFile);
+        const int rows = 6000;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->showReportPage(longTableBody(rows), 1);
+
+        int stoppedAt = -1;
+        int sheets = 0;
+        QString label;
+        QString stoppingLabel;
+        bool keptOpen = false;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            QProgressDialog* progress = printDialog(window.get());
+            if (!progress || stoppedAt >= 0 || (!whileLayingOut && progress->value() < 1))
+                return;
+            stoppedAt = progress->maximum() > 0 ? progress->value() : 0;
+            const bool shown = progress->isVisible();
+            sheets = progress->maximum();
+            label = progress->labelText();
+            if (how == "button") {
+                const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
+                QCOMPARE(buttons.size(), 1);
+                QCOMPARE(buttons.first()->text(), QStringLiteral("Остановить"));
+                buttons.first()->click();
+            } else if (how == "Esc") {
+                QTest::keyClick(progress, Qt::Key_Escape);
+            } else {
+                progress->close();
+            }
+            // Asked to stop, the dialog stays until printing has stopped.
+            stoppingLabel = progress->labelText();
+            keptOpen = !shown || progress->isVisible();
+        });
+        ticker.start(5);
+        f.dialogs.answers = {true};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        ticker.stop();
+        QVERIFY2(stoppedAt >= 0, "printing ended before it could be stopped");
+        QVERIFY(keptOpen);
+        QCOMPARE(stoppingLabel, QStringLiteral("Печать останавливается…"));
+        if (whileLayingOut) {
+            QCOMPARE(label, QStringLiteral("Печать страницы «%1»…").arg(window->findChild<ReportView*>()->pageTitle()));
+        } else {
+            QVERIFY2(stoppedAt < sheets,
+                     qPrintable(QStringLiteral("stopped at sheet %1 of %2").arg(stoppedAt).arg(sheets)));
+            QVERIFY2(label.contains(QRegularExpression(QStringLiteral(": лист \\d+ из %1$").arg(sheets))),
+                     qPrintable(label));
+        }
+        QVERIFY(!printDialog(window.get()));
+        if (whileLayingOut && !oldFile.isEmpty())
+            QCOMPARE(readFile(pdf), oldFile);
+        else
+            QVERIFY2(!QFile::exists(pdf), "a stopped print left its file");
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(f.dialogs.infos, QStringList());
+        QCOMPARE(control<QLabel>(window.get(), "Label1")->text(),
+                 QStringLiteral("Печать остановлена: файл «long.pdf» не записан."));
+
+        f.dialogs.answers = {true};
+        control<QPushButton>(window.get(), "ButtonPrint")->click();
+        QCOMPARE(f.dialogs.errors, QStringList());
+        QCOMPARE(control<QLabel>(window.get(), "Label1")->text(), QString());
+        const QString printed = pdfTool("pdftotext", {pdf, "-"}).value_or(QString());
         for (int i = 0; i < rows; ++i)
             QVERIFY2(printed.contains(QStringLiteral("site%1.example").arg(i)),
                      qPrintable(QStringLiteral("row %1 not printed").arg(i)));
+    }
+
+    // The sheets are those QTextDocument::print makes of the page: as many,
+    // and each the same picture (text, table lines, the chart, the margins
+    // and the sheet's number at its foot).
+    void sheetsAreThoseOfQtsOwnPrinting()
+    {
+        if (!pdfTool("pdftoppm", {"-v"}))
+            QSKIP("pdftoppm is not installed");
+        QTemporaryDir dir;
+        QImage chart(420, 180, QImage::Format_ARGB32);
+        chart.fill(Qt::white);
+        {
+            QPainter painter(&chart);
+            painter.fillRect(30, 40, 50, 130, QColor(0x33, 0x66, 0xcc));
+            painter.fillRect(100, 90, 50, 80, QColor(0xcc, 0x33, 0x33));
+            painter.drawText(200, 100, QStringLiteral("Трафик по дням"));
+        }
+        const QString body = QStringLiteral("<B style=\"color:red;font-size:18px;\">Анализ сайта</B><br>"
+                                            "<img src=\"chart.png\" width=420 height=180><br>") +
+                             longTableBody(150);
+        PagedBrowser view;
+        view.document()->setDefaultStyleSheet(QStringLiteral("a { color: blue; text-decoration: none; }"));
+        view.showPage(framePage(body), {{QStringLiteral("chart.png"), chart}});
+        const PagedBrowser::Printable page = view.printable();
+
+        const auto pdfPrinter = [&dir](const QString& name) {
+            auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath(name));
+            return printer;
+        };
+        const auto reference = pdfPrinter("qt.pdf");
+        QTextDocument document;
+        document.setDefaultFont(page.font);
+        document.setDefaultStyleSheet(page.styleSheet);
+        document.addResource(QTextDocument::ImageResource, QUrl("chart.png"), chart);
+        document.setHtml(markupForView(page.page));
+        document.print(reference.get());
+        auto ours = pdfPrinter("ours.pdf");
+        QCOMPARE(PagedBrowser::print(page, ours.get()), PagedBrowser::Printed::Whole);
+        ours.reset();
+
+        const int sheets = pdfPages(dir.filePath("qt.pdf"));
+        QVERIFY2(sheets >= 3, qPrintable(QString::number(sheets)));
+        QCOMPARE(pdfPages(dir.filePath("ours.pdf")), sheets);
+        for (const QString name : {"qt", "ours"})
+            pdfTool("pdftoppm", {"-r", "60", "-png", dir.filePath(name + ".pdf"), dir.filePath(name)});
+        const QStringList qtSheets = QDir(dir.path()).entryList({"qt-*.png"}, QDir::Files, QDir::Name);
+        const QStringList ourSheets = QDir(dir.path()).entryList({"ours-*.png"}, QDir::Files, QDir::Name);
+        QCOMPARE(qtSheets.size(), sheets);
+        QCOMPARE(ourSheets.size(), sheets);
+        for (int i = 0; i < sheets; ++i) {
+            const QImage expected(dir.filePath(qtSheets[i]));
+            QVERIFY(!expected.isNull());
+            QVERIFY2(QImage(dir.filePath(ourSheets[i])) == expected, qPrintable(QStringLiteral("sheet %1").arg(i + 1)));
+        }
     }
 
     void printWithoutPrinterSaysSo()
