@@ -361,8 +361,10 @@ void Database::openServer(QSqlDatabase& db)
                                                           "(createdb -E UTF8 -T template0 ...)")
                                                .arg(encoding));
     }
-    createServerSchema(db);
+    // Checked before anything is created, so that a database of another
+    // program is left as it was.
     checkTables(db);
+    createServerSchema(db);
 }
 
 void Database::createServerSchema(QSqlDatabase& db)

@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -628,6 +630,38 @@ private slots:
             QVERIFY2(!e.message().contains("secret"), qPrintable(e.message()));
         }
         QVERIFY(!db.isOpen());
+    }
+
+    // A server database where another program keeps a table of our name
+    // with other columns is refused in words that say so, before anything
+    // of ours is created in it.
+    void otherProgramsTableOnTheServerIsRefused()
+    {
+        test::ServerDatabase server;
+        ZARVUM_REQUIRE_SERVER(server);
+        const QString connection = QStringLiteral("other-program");
+        const auto tables = [&] {
+            QSqlDatabase other = QSqlDatabase::database(connection);
+            QSqlQuery q(other);
+            QStringList names;
+            q.exec("SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' ORDER BY 1");
+            while (q.next())
+                names << q.value(0).toString();
+            return names;
+        };
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QPSQL", connection);
+            other.setDatabaseName(server.name());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec("CREATE TABLE http (a text, b bigint)"));
+            Database db(server.uri());
+            const QString message = test::errorOf([&] { db.ensureOpen(); });
+            QVERIFY2(message.contains("есть таблица http без столбца datatimes"), qPrintable(message));
+            QVERIFY(!db.isOpen());
+            QCOMPARE(tables(), QStringList{"http"});
+        }
+        QSqlDatabase::removeDatabase(connection);
     }
 
     // The server closes the connection while an import streams its rows:
