@@ -355,6 +355,8 @@ int runImport(const Options& o)
                      "Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2)\n")
                      .arg(s.predecessorPath)
                      .arg(groupedNumber(s.predecessorStored));
+    if (const QString renamed = zarvum::renamedBetweenText(s); !renamed.isEmpty())
+        out() << renamed << '\n';
     out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n")
                  .arg(groupedNumber(s.stored))
                  .arg(groupedNumber(s.skipped))

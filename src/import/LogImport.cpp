@@ -16,9 +16,12 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace zarvum {
 
@@ -662,22 +665,74 @@ QString alreadyLoadedQuestion(const PreviousImport& previous)
 
 namespace {
 
-// A log rotated since the last import: the file it was renamed to still sits
+// Whether a file's head holds a line of this log: one of its first lines
+// carries the log's date-time where the log writes it.
+bool headHoldsLogLine(const Grammar& grammar, const QByteArray& head)
+{
+    QByteArrayView text;
+    LogDateTime when;
+    qsizetype from = 0;
+    for (int n = 0; n < 20; ++n) {
+        const qsizetype end = head.indexOf('\n', from);
+        if (end < 0)
+            break;
+        if (grammar.dateTime(QByteArrayView(head).sliced(from, end - from), text, when))
+            return true;
+        from = end + 1;
+    }
+    return false;
+}
+
+// Whether a file of the log's folder is named as a renamed copy of the log
+// ("http.log.1", "http.log-20261001", "http.1.log" for "http.log").
+bool namedLikeRenamedLog(const QFileInfo& candidate, const QFileInfo& log)
+{
+    const QString name = candidate.fileName();
+    for (const QString& stem : {log.fileName(), log.completeBaseName()}) {
+        if (name.size() > stem.size() + 1 && name.startsWith(stem) &&
+            QStringLiteral(".-_").contains(name.at(stem.size())))
+            return true;
+    }
+    return false;
+}
+
+// A log renamed since the last import. The file it was renamed to still sits
 // beside it with an unread tail, which is read first (into the open
-// transaction).
+// transaction). When the log was renamed more than once, the files renamed in
+// between are new to the database: each file of the folder named like a
+// renamed log, changed since the last import, holding lines of this log and
+// unknown to the ledger by its head is then read whole (one file of each
+// head, so that a copy is not read twice), the oldest first. Read whole as
+// they stand: nothing writes to a renamed log any more.
 void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert, const ImportOptions& options,
-                     const QString& absolutePath, ImportSummary& summary)
+                     const QString& absolutePath, const QByteArray& head, ImportSummary& summary)
 {
     const std::optional<LedgerRecord> last = ledger.lastRecord(options.kind);
     if (!last || last->headSize <= 0 || QFileInfo(last->path).absoluteFilePath() != absolutePath)
         return;
-    const QFileInfoList files = QFileInfo(absolutePath).dir().entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    const QFileInfo log(absolutePath);
+    const QDateTime lastImport = QDateTime::fromString(last->importedAt, Qt::ISODate);
+    const QFileInfoList files = log.dir().entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
+    std::map<QByteArray, QFileInfo> between; // by head
+    bool predecessorRead = false;
+    QByteArray predecessorHead;
     for (const QFileInfo& candidate : files) {
-        if (candidate.absoluteFilePath() == absolutePath || candidate.size() <= last->endOffset)
+        if (candidate.absoluteFilePath() == absolutePath || candidate.size() == 0)
             continue;
         const QByteArray candidateHead = headOf(candidate.absoluteFilePath());
         const std::optional<LedgerFile> old = ledger.fileWithHead(options.kind, candidateHead);
-        if (!old || old->furthest.headHash != last->headHash || old->furthest.endOffset >= candidate.size())
+        if (!old) {
+            // A copy of the log itself, or of its beginning, is read with the log.
+            if (!head.startsWith(candidateHead) && lastImport.isValid() && candidate.lastModified() > lastImport &&
+                namedLikeRenamedLog(candidate, log) && headHoldsLogLine(grammar, candidateHead)) {
+                QFileInfo& kept = between[candidateHead];
+                if (kept.filePath().isEmpty() || candidate.size() > kept.size())
+                    kept = candidate;
+            }
+            continue;
+        }
+        if (predecessorRead || old->furthest.headHash != last->headHash ||
+            old->furthest.endOffset >= candidate.size() || candidate.size() <= last->endOffset)
             continue;
         const FileRun tail = readFile(grammar, insert, candidate.absoluteFilePath(),
                                       planAfter(old->furthest, options.method),
@@ -692,7 +747,28 @@ void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
         summary.skipped += tail.skipped;
         summary.linesRead += tail.linesRead;
         addByKind(summary, tail.byKind);
-        return;
+        predecessorRead = true;
+        predecessorHead = candidateHead;
+    }
+
+    std::vector<std::pair<QByteArray, QFileInfo>> ordered;
+    for (const auto& [candidateHead, file] : between) {
+        // A copy of the beginning of the file just read is no further file.
+        if (!predecessorRead || !predecessorHead.startsWith(candidateHead))
+            ordered.emplace_back(candidateHead, file);
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto& a, const auto& b) { return a.second.lastModified() < b.second.lastModified(); });
+    for (const auto& [fileHead, file] : ordered) {
+        const FileRun whole = readFile(grammar, insert, file.absoluteFilePath(), ResumePlan{}, TimeState{},
+                                       stopCheckOf(options), -1, false, true);
+        if (whole.linesRead > 0)
+            ledger.append(recordOf(options.kind, file.absoluteFilePath(), fileHead, file.size(), whole));
+        summary.renamedBetween.append({file.absoluteFilePath(), whole.stored});
+        summary.stored += whole.stored;
+        summary.skipped += whole.skipped;
+        summary.linesRead += whole.linesRead;
+        addByKind(summary, whole.byKind);
     }
 }
 
@@ -729,7 +805,7 @@ bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
                 .arg(groupedNumber(known->storedInAll)));
 
     if (options.resume && !known)
-        readRotatedTail(ledger, grammar, insert, options, absolutePath, summary);
+        readRotatedTail(ledger, grammar, insert, options, absolutePath, head, summary);
 
     ResumePlan plan;
     TimeState time;
@@ -852,6 +928,18 @@ ImportSummary runImport(Database& db, const ImportOptions& optionsIn, const Impo
     return summary;
 }
 
+QString renamedBetweenText(const ImportSummary& summary)
+{
+    if (summary.renamedBetween.isEmpty())
+        return {};
+    QStringList files;
+    for (const auto& [path, stored] : summary.renamedBetween)
+        files << QStringLiteral("«%1» (строк: %2)").arg(QDir::toNativeSeparators(path), groupedNumber(stored));
+    return QStringLiteral("Журнал переименовывался после прошлой загрузки не один раз: загружены также файлы, "
+                          "которых не было в базе: %1.")
+        .arg(files.join(QStringLiteral(", ")));
+}
+
 QString importDetailsText(const ImportSummary& summary)
 {
     QStringList lines;
@@ -888,6 +976,8 @@ QString importSummaryMessage(const ImportSummary& summary)
                     "\nЖурнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2).")
                     .arg(QDir::toNativeSeparators(summary.predecessorPath))
                     .arg(groupedNumber(summary.predecessorStored));
+    if (const QString renamed = renamedBetweenText(summary); !renamed.isEmpty())
+        text += QLatin1Char('\n') + renamed;
     if (!summary.firstSkippedLines.isEmpty()) {
         QStringList numbers;
         for (qint64 n : summary.firstSkippedLines)

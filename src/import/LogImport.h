@@ -65,6 +65,9 @@ struct ImportSummary {
     qint64 unfinishedLine = 0;
     QString predecessorPath; // a rotated log whose unread tail was read first
     qint64 predecessorStored = 0;
+    // Renamed logs new to the database, written since the last import (the
+    // log was renamed more than once), read whole: path and lines stored.
+    QList<QPair<QString, qint64>> renamedBetween;
     // The new mirror of the resume state, set when this import recorded new
     // lines (and handed to storeResumeState).
     std::optional<ResumeState> resumeState;
@@ -125,6 +128,8 @@ QString importSummaryMessage(const ImportSummary& summary);
 // rows of mail lines naming several recipients, and the lines passed over by
 // kind; one line each, empty when there is neither.
 QString importDetailsText(const ImportSummary& summary);
+// The renamed logs read whole, for a message; empty when there were none.
+QString renamedBetweenText(const ImportSummary& summary);
 
 // Empties the table of the log and its ledger records in one transaction. The
 // caller then stores ResumeState::cleared() as the log's mirror.

@@ -461,6 +461,49 @@ private slots:
         QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6}));
     }
 
+    // The log renamed twice between two imports: the file it was renamed to
+    // first is new to the database and is read whole, after the tail of the
+    // one imported before; copies of files read, files of other names and
+    // files older than the last import are left alone.
+    void renamedMoreThanOnceBetweenImports_data() { bothLogsBothMethods(); }
+    void renamedMoreThanOnceBetweenImports()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(ResumeMethod, method);
+        Fixture f;
+        test::writeFile(f.dir, "server.log.old", lines(kind, 21, 29));
+        {
+            QFile old(f.dir.filePath("server.log.old"));
+            QVERIFY(old.open(QIODevice::Append));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        }
+        f.writeLog(lines(kind, 1, 3));
+        f.import(kind, method, true);
+
+        f.writeLog(lines(kind, 1, 5));
+        QVERIFY(QFile::rename(f.logPath, f.dir.filePath("server.log.2")));
+        test::writeFile(f.dir, "server.log.1", lines(kind, 6, 8));
+        test::writeFile(f.dir, "server.log.1.bak", lines(kind, 6, 8));
+        test::writeFile(f.dir, "other.log", lines(kind, 31, 33));
+        f.writeLog(lines(kind, 9, 10));
+        test::writeFile(f.dir, "server-copy.log", lines(kind, 9, 10));
+        const ImportSummary s = f.import(kind, method, true);
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(s.stored, 7);
+        QCOMPARE(s.predecessorStored, 2);
+        QCOMPARE(s.renamedBetween.size(), 1);
+        QCOMPARE(QFileInfo(s.renamedBetween.first().first).fileName().left(12), QStringLiteral("server.log.1"));
+        QCOMPARE(s.renamedBetween.first().second, 3);
+        QVERIFY2(importSummaryMessage(s).contains(
+                     QStringLiteral("переименовывался после прошлой загрузки не один раз")),
+                 qPrintable(importSummaryMessage(s)));
+
+        const ImportSummary again = f.import(kind, method, true);
+        QCOMPARE(again.stored, 0);
+        QVERIFY(again.renamedBetween.isEmpty());
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+
     // A stop asked for at any point before the commit leaves the rows, the
     // ledger and the settings file as they were; the next import takes over.
     void stopRollsBack_data()
