@@ -357,6 +357,8 @@ int runImport(const Options& o)
                      .arg(groupedNumber(s.predecessorStored));
     if (const QString renamed = zarvum::renamedBetweenText(s); !renamed.isEmpty())
         out() << renamed << '\n';
+    if (s.predecessorMissing)
+        out() << zarvum::predecessorMissingText() << '\n';
     out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n")
                  .arg(groupedNumber(s.stored))
                  .arg(groupedNumber(s.skipped))

@@ -751,6 +751,10 @@ void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
         predecessorHead = candidateHead;
     }
 
+    // What was written to the renamed file after the last import cannot be
+    // read when it is gone from the folder: the user is told.
+    summary.predecessorMissing = !predecessorRead;
+
     std::vector<std::pair<QByteArray, QFileInfo>> ordered;
     for (const auto& [candidateHead, file] : between) {
         // A copy of the beginning of the file just read is no further file.
@@ -940,6 +944,14 @@ QString renamedBetweenText(const ImportSummary& summary)
         .arg(files.join(QStringLiteral(", ")));
 }
 
+QString predecessorMissingText()
+{
+    return QStringLiteral("Журнал заменён новым файлом после прошлой загрузки, а прежний файл рядом с ним не найден: "
+                          "строки, которые успели записать в него после прошлой загрузки, могли не попасть в базу. "
+                          "Если прежний файл сохранился в другом месте, загрузите его: уже загруженные строки не "
+                          "повторятся.");
+}
+
 QString importDetailsText(const ImportSummary& summary)
 {
     QStringList lines;
@@ -978,6 +990,8 @@ QString importSummaryMessage(const ImportSummary& summary)
                     .arg(groupedNumber(summary.predecessorStored));
     if (const QString renamed = renamedBetweenText(summary); !renamed.isEmpty())
         text += QLatin1Char('\n') + renamed;
+    if (summary.predecessorMissing)
+        text += QLatin1Char('\n') + predecessorMissingText();
     if (!summary.firstSkippedLines.isEmpty()) {
         QStringList numbers;
         for (qint64 n : summary.firstSkippedLines)

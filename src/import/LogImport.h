@@ -68,6 +68,9 @@ struct ImportSummary {
     // Renamed logs new to the database, written since the last import (the
     // log was renamed more than once), read whole: path and lines stored.
     QList<QPair<QString, qint64>> renamedBetween;
+    // The log at its path is a new file, and the file imported last is not
+    // beside it: what was written to that file since may be missing.
+    bool predecessorMissing = false;
     // The new mirror of the resume state, set when this import recorded new
     // lines (and handed to storeResumeState).
     std::optional<ResumeState> resumeState;
@@ -130,6 +133,7 @@ QString importSummaryMessage(const ImportSummary& summary);
 QString importDetailsText(const ImportSummary& summary);
 // The renamed logs read whole, for a message; empty when there were none.
 QString renamedBetweenText(const ImportSummary& summary);
+QString predecessorMissingText();
 
 // Empties the table of the log and its ledger records in one transaction. The
 // caller then stores ResumeState::cleared() as the log's mirror.

@@ -418,6 +418,7 @@ private slots:
         QCOMPARE(s.predecessorStored, 2);
         QVERIFY2(importSummaryMessage(s).contains(QStringLiteral("сначала дочитан прежний файл")),
                  qPrintable(importSummaryMessage(s)));
+        QVERIFY(!s.predecessorMissing);
         // Nothing is read twice afterwards.
         const ImportSummary again = f.import(kind, method, true);
         QCOMPARE(again.stored, 0);
@@ -459,6 +460,28 @@ private slots:
         QCOMPARE(rotated.unfinishedLine, 0);
         QCOMPARE(f.import(kind, method, true).stored, 0);
         QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6}));
+    }
+
+    // The log replaced by a new file while the one imported before is gone
+    // from the folder: the new file is read, and the user is told that what
+    // was written to the old one since may be missing.
+    void replacedLogWithoutItsPredecessor_data() { bothLogsBothMethods(); }
+    void replacedLogWithoutItsPredecessor()
+    {
+        QFETCH(LogKind, kind);
+        QFETCH(ResumeMethod, method);
+        Fixture f;
+        f.writeLog(lines(kind, 1, 3));
+        f.import(kind, method, true);
+        QVERIFY(QFile::remove(f.logPath));
+        f.writeLog(lines(kind, 6, 7));
+        const ImportSummary s = f.import(kind, method, true);
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 6, 7}));
+        QVERIFY(s.predecessorMissing);
+        QVERIFY2(importSummaryMessage(s).contains(QStringLiteral("прежний файл рядом с ним не найден")),
+                 qPrintable(importSummaryMessage(s)));
+        // Once the new file is known, its next import says nothing of it.
+        QVERIFY(!f.import(kind, method, true).predecessorMissing);
     }
 
     // The log renamed twice between two imports: the file it was renamed to
