@@ -696,6 +696,30 @@ bool namedLikeRenamedLog(const QFileInfo& candidate, const QFileInfo& log)
     return false;
 }
 
+// The files a log was renamed to since the last import, to be read before it.
+struct RenamedFiles {
+    bool replaced = false;                // the log at its path is a new file since the last import
+    std::optional<QFileInfo> predecessor; // the file imported last, with an unread tail
+    LedgerFile predecessorKnown;
+    QByteArray predecessorHead;
+    std::vector<std::pair<QByteArray, QFileInfo>> between; // new to the ledger, oldest first
+
+    qint64 bytes() const
+    {
+        qint64 n = predecessor ? predecessor->size() : 0;
+        for (const auto& [head, file] : between)
+            n += file.size();
+        return n;
+    }
+};
+
+// Progress over files read one after another: the bytes of the file being
+// read come after the `before` bytes of those read earlier, of `total`.
+ImportProgress progressWithin(const ImportProgress& progress, qint64 before, qint64 total)
+{
+    return [&progress, before, total](qint64 bytes, qint64) { progress(before + bytes, total); };
+}
+
 // A log renamed since the last import. The file it was renamed to still sits
 // beside it with an unread tail, which is read first (into the open
 // transaction). When the log was renamed more than once, the files renamed in
@@ -704,18 +728,18 @@ bool namedLikeRenamedLog(const QFileInfo& candidate, const QFileInfo& log)
 // unknown to the ledger by its head is then read whole (one file of each
 // head, so that a copy is not read twice), the oldest first. Read whole as
 // they stand: nothing writes to a renamed log any more.
-void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert, const ImportOptions& options,
-                     const QString& absolutePath, const QByteArray& head, ImportSummary& summary)
+RenamedFiles findRenamedFiles(ImportLedger& ledger, const Grammar& grammar, const ImportOptions& options,
+                              const QString& absolutePath, const QByteArray& head)
 {
+    RenamedFiles found;
     const std::optional<LedgerRecord> last = ledger.lastRecord(options.kind);
     if (!last || last->headSize <= 0 || QFileInfo(last->path).absoluteFilePath() != absolutePath)
-        return;
+        return found;
+    found.replaced = true;
     const QFileInfo log(absolutePath);
     const QDateTime lastImport = QDateTime::fromString(last->importedAt, Qt::ISODate);
     const QFileInfoList files = log.dir().entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     std::map<QByteArray, QFileInfo> between; // by head
-    bool predecessorRead = false;
-    QByteArray predecessorHead;
     for (const QFileInfo& candidate : files) {
         if (candidate.absoluteFilePath() == absolutePath || candidate.size() == 0)
             continue;
@@ -731,41 +755,51 @@ void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
             }
             continue;
         }
-        if (predecessorRead || old->furthest.headHash != last->headHash ||
+        if (found.predecessor || old->furthest.headHash != last->headHash ||
             old->furthest.endOffset >= candidate.size() || candidate.size() <= last->endOffset)
             continue;
-        const FileRun tail = readFile(grammar, insert, candidate.absoluteFilePath(),
-                                      planAfter(old->furthest, options.method),
-                                      options.method == ResumeMethod::Offset ? TimeState::of(old->furthest)
-                                                                             : TimeState{},
-                                      stopCheckOf(options), -1, false, true);
-        if (tail.endOffset > old->furthest.endOffset)
-            ledger.append(recordOf(options.kind, candidate.absoluteFilePath(), candidateHead, candidate.size(), tail));
-        summary.predecessorPath = candidate.absoluteFilePath();
+        found.predecessor = candidate;
+        found.predecessorKnown = *old;
+        found.predecessorHead = candidateHead;
+    }
+    for (const auto& [candidateHead, file] : between) {
+        // A copy of the beginning of the file imported last is no further file.
+        if (!found.predecessor || !found.predecessorHead.startsWith(candidateHead))
+            found.between.emplace_back(candidateHead, file);
+    }
+    std::stable_sort(found.between.begin(), found.between.end(),
+                     [](const auto& a, const auto& b) { return a.second.lastModified() < b.second.lastModified(); });
+    return found;
+}
+
+// Reads the files found, with the progress of all `total` bytes to read.
+void readRenamedFiles(const RenamedFiles& found, ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
+                      const ImportOptions& options, const ImportProgress& progress, qint64 total,
+                      ImportSummary& summary)
+{
+    // What was written to the renamed file after the last import cannot be
+    // read when it is gone from the folder: the user is told.
+    summary.predecessorMissing = found.replaced && !found.predecessor;
+    qint64 before = 0;
+    if (found.predecessor) {
+        const QFileInfo& file = *found.predecessor;
+        const LedgerRecord& old = found.predecessorKnown.furthest;
+        const FileRun tail = readFile(grammar, insert, file.absoluteFilePath(), planAfter(old, options.method),
+                                      options.method == ResumeMethod::Offset ? TimeState::of(old) : TimeState{},
+                                      progressWithin(progress, before, total), -1, false, true);
+        if (tail.endOffset > old.endOffset)
+            ledger.append(recordOf(options.kind, file.absoluteFilePath(), found.predecessorHead, file.size(), tail));
+        summary.predecessorPath = file.absoluteFilePath();
         summary.predecessorStored = tail.stored;
         summary.stored += tail.stored;
         summary.skipped += tail.skipped;
         summary.linesRead += tail.linesRead;
         addByKind(summary, tail.byKind);
-        predecessorRead = true;
-        predecessorHead = candidateHead;
+        before += file.size();
     }
-
-    // What was written to the renamed file after the last import cannot be
-    // read when it is gone from the folder: the user is told.
-    summary.predecessorMissing = !predecessorRead;
-
-    std::vector<std::pair<QByteArray, QFileInfo>> ordered;
-    for (const auto& [candidateHead, file] : between) {
-        // A copy of the beginning of the file just read is no further file.
-        if (!predecessorRead || !predecessorHead.startsWith(candidateHead))
-            ordered.emplace_back(candidateHead, file);
-    }
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto& a, const auto& b) { return a.second.lastModified() < b.second.lastModified(); });
-    for (const auto& [fileHead, file] : ordered) {
+    for (const auto& [fileHead, file] : found.between) {
         const FileRun whole = readFile(grammar, insert, file.absoluteFilePath(), ResumePlan{}, TimeState{},
-                                       stopCheckOf(options), -1, false, true);
+                                       progressWithin(progress, before, total), -1, false, true);
         if (whole.linesRead > 0)
             ledger.append(recordOf(options.kind, file.absoluteFilePath(), fileHead, file.size(), whole));
         summary.renamedBetween.append({file.absoluteFilePath(), whole.stored});
@@ -773,6 +807,7 @@ void readRotatedTail(ImportLedger& ledger, Grammar& grammar, BulkInsert& insert,
         summary.skipped += whole.skipped;
         summary.linesRead += whole.linesRead;
         addByKind(summary, whole.byKind);
+        before += file.size();
     }
 }
 
@@ -808,8 +843,13 @@ bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
                 "Этот журнал уже загружен (%1 строк). Загрузка без докачки сохранила бы все его строки ещё раз.")
                 .arg(groupedNumber(known->storedInAll)));
 
+    // Files the log was renamed to are read first, in one progress with it.
+    RenamedFiles renamed;
     if (options.resume && !known)
-        readRotatedTail(ledger, grammar, insert, options, absolutePath, head, summary);
+        renamed = findRenamedFiles(ledger, grammar, options, absolutePath, head);
+    const qint64 renamedBytes = renamed.bytes();
+    const qint64 total = renamedBytes + sizeAtStart;
+    readRenamedFiles(renamed, ledger, grammar, insert, options, progress, total, summary);
 
     ResumePlan plan;
     TimeState time;
@@ -818,7 +858,8 @@ bool importLines(Database& db, ImportLedger& ledger, Grammar& grammar, const Imp
         if (plan.kind == ResumePlan::AfterOffset)
             time = TimeState::of(known->furthest);
     }
-    const FileRun run = readFile(grammar, insert, options.path, plan, time, progress);
+    const FileRun run = readFile(grammar, insert, options.path, plan, time,
+                                 renamedBytes > 0 ? progressWithin(progress, renamedBytes, total) : progress);
     summary.linesRead += run.linesRead;
     summary.stored += run.stored;
     summary.skipped += run.skipped;

@@ -510,7 +510,18 @@ private slots:
         test::writeFile(f.dir, "other.log", lines(kind, 31, 33));
         f.writeLog(lines(kind, 9, 10));
         test::writeFile(f.dir, "server-copy.log", lines(kind, 9, 10));
-        const ImportSummary s = f.import(kind, method, true);
+        // One progress runs over the files read: the window paints, and can
+        // stop the import, while the renamed files are read too.
+        const qint64 total = QFileInfo(f.dir.filePath("server.log.2")).size() +
+                             QFileInfo(f.dir.filePath("server.log.1")).size() + QFileInfo(f.logPath).size();
+        QList<qint64> seen;
+        const ImportSummary s = f.import(kind, method, true, [&](qint64 done, qint64 of) {
+            QCOMPARE(of, total);
+            seen.append(done);
+        });
+        QVERIFY(seen.size() >= 3);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(seen.last(), total);
         QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
         QCOMPARE(s.stored, 7);
         QCOMPARE(s.predecessorStored, 2);
@@ -535,16 +546,23 @@ private slots:
         QTest::newRow("while the file is read") << "reading";
         QTest::newRow("after its last line") << "end";
         QTest::newRow("in the tail of a rotated log") << "rotated";
+        QTest::newRow("in a file the log was renamed to in between") << "between";
     }
     void stopRollsBack()
     {
         QFETCH(QString, when);
         const LogKind kind = LogKind::Web;
-        const bool rotated = when == QLatin1String("rotated");
+        const bool between = when == QLatin1String("between");
+        const bool rotated = when == QLatin1String("rotated") || between;
         Fixture f;
         f.writeLog(rotated ? lines(kind, 1, 3) : test::numberedLogLines(false, 0, 3));
         f.import(kind, ResumeMethod::Offset, true);
-        if (rotated) {
+        if (between) {
+            // The file imported last is gone; the one renamed after it is new.
+            QVERIFY(QFile::remove(f.logPath));
+            test::writeFile(f.dir, "server.log.1", lines(kind, 11, 13));
+            f.writeLog(lines(kind, 6, 7));
+        } else if (rotated) {
             f.writeLog(lines(kind, 1, 5));
             QVERIFY(QFile::rename(f.logPath, f.dir.filePath("server.log.1")));
             f.writeLog(lines(kind, 6, 7));
@@ -580,7 +598,9 @@ private slots:
         QCOMPARE(test::readFile(f.iniPath), iniBefore);
 
         f.import(kind, ResumeMethod::Offset, true);
-        if (rotated) {
+        if (between) {
+            QCOMPARE(f.stored(kind), users({1, 2, 3, 6, 7, 11, 12, 13}));
+        } else if (rotated) {
             QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
         } else {
             const QStringList after = f.stored(kind);
