@@ -362,7 +362,8 @@ void Database::openServer(QSqlDatabase& db)
                                                .arg(encoding));
     }
     // Checked before anything is created, so that a database of another
-    // program is left as it was.
+    // program is left as it was. Other tables beside ours are no concern on a
+    // server: a database there may well be shared.
     checkTables(db);
     createServerSchema(db);
 }
@@ -451,8 +452,7 @@ void Database::ensureOpen()
     }
     const qint64 otherTables = q.value(0).toLongLong();
     q.finish();
-    checkTables(db);
-    if (otherTables > 0 && !hasTable(db, schema::http) && !hasTable(db, schema::mail)) {
+    if (checkTables(db) == 0 && otherTables > 0) {
         db.close();
         throw databaseError(displayName(),
                             QStringLiteral("в файле «%1» нет таблиц этой программы, но есть другие: это база "
@@ -470,12 +470,6 @@ void Database::ensureOpen()
     m_open = true;
 }
 
-bool Database::hasTable(QSqlDatabase& db, QLatin1String table)
-{
-    QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
-}
-
 void Database::checkFileLocation() const
 {
     const QFileInfo file(m_filePath);
@@ -490,7 +484,7 @@ void Database::checkFileLocation() const
                                 .arg(QDir::toNativeSeparators(file.absolutePath())));
 }
 
-void Database::checkTables(QSqlDatabase& db)
+int Database::checkTables(QSqlDatabase& db)
 {
     // A database of another program may hold a table of the same name with
     // other columns: say so once here rather than fail on every statement
@@ -503,10 +497,12 @@ void Database::checkTables(QSqlDatabase& db)
          {schema::tip, schema::datatimes, schema::Datka, schema::UDatka, schema::FromMail, schema::ToMail,
           schema::SizeMail, schema::IpComp, schema::Kolvo}},
     };
+    int present = 0;
     for (const auto& [table, columns] : expected) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)))
-            continue; // the statements that need the table report it
+            continue; // not there yet: created next
+        ++present;
         const QSqlRecord record = q.record();
         for (const QLatin1String& column : columns) {
             bool found = false;
@@ -522,6 +518,7 @@ void Database::checkTables(QSqlDatabase& db)
             }
         }
     }
+    return present;
 }
 
 QSqlDatabase Database::connection()

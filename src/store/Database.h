@@ -158,16 +158,16 @@ private:
     // Refuses a file location no database can be opened at, in words the
     // user can act on (the engine's own are vaguer).
     void checkFileLocation() const;
-    // Refuses tables of the same names with other columns.
-    void checkTables(QSqlDatabase& db);
-    static bool hasTable(QSqlDatabase& db, QLatin1String table);
+    // Refuses tables of the same names with other columns; returns how many
+    // of the log tables are there.
+    int checkTables(QSqlDatabase& db);
     QString serverCause(const QString& engineText) const;
 
     QString m_filePath;
     QString m_connectionName;
     bool m_open = false;
     bool m_server = false;
-    int m_lockWaitMs = 5000;
+    int m_lockWaitMs = 5000; // see setLockWait
     BulkInsert* m_activeCopy = nullptr;
     int m_activeScans = 0;   // BulkSelects reading on the connection
     QString m_deferredError; // a COPY that failed after its BulkInsert was gone
