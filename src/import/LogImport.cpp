@@ -699,7 +699,8 @@ bool namedLikeRenamedLog(const QFileInfo& candidate, const QFileInfo& log)
 // The files a log was renamed to since the last import, to be read before it.
 struct RenamedFiles {
     bool replaced = false;                // the log at its path is a new file since the last import
-    std::optional<QFileInfo> predecessor; // the file imported last, with an unread tail
+    bool predecessorSeen = false;         // the file imported last is beside it
+    std::optional<QFileInfo> predecessor; // that file, when it has an unread tail
     LedgerFile predecessorKnown;
     QByteArray predecessorHead;
     std::vector<std::pair<QByteArray, QFileInfo>> between; // new to the ledger, oldest first
@@ -755,8 +756,10 @@ RenamedFiles findRenamedFiles(ImportLedger& ledger, const Grammar& grammar, cons
             }
             continue;
         }
-        if (found.predecessor || old->furthest.headHash != last->headHash ||
-            old->furthest.endOffset >= candidate.size() || candidate.size() <= last->endOffset)
+        if (old->furthest.headHash != last->headHash)
+            continue;
+        found.predecessorSeen = true;
+        if (found.predecessor || old->furthest.endOffset >= candidate.size() || candidate.size() <= last->endOffset)
             continue;
         found.predecessor = candidate;
         found.predecessorKnown = *old;
@@ -779,7 +782,7 @@ void readRenamedFiles(const RenamedFiles& found, ImportLedger& ledger, Grammar& 
 {
     // What was written to the renamed file after the last import cannot be
     // read when it is gone from the folder: the user is told.
-    summary.predecessorMissing = found.replaced && !found.predecessor;
+    summary.predecessorMissing = found.replaced && !found.predecessorSeen;
     qint64 before = 0;
     if (found.predecessor) {
         const QFileInfo& file = *found.predecessor;

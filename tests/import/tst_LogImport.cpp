@@ -473,10 +473,14 @@ private slots:
         Fixture f;
         f.writeLog(lines(kind, 1, 3));
         f.import(kind, method, true);
+        // Renamed with nothing written since: beside the log, nothing missing.
+        QVERIFY(QFile::rename(f.logPath, f.dir.filePath("server.log.1")));
+        f.writeLog(lines(kind, 4, 5));
+        QVERIFY(!f.import(kind, method, true).predecessorMissing);
         QVERIFY(QFile::remove(f.logPath));
         f.writeLog(lines(kind, 6, 7));
         const ImportSummary s = f.import(kind, method, true);
-        QCOMPARE(f.stored(kind), users({1, 2, 3, 6, 7}));
+        QCOMPARE(f.stored(kind), users({1, 2, 3, 4, 5, 6, 7}));
         QVERIFY(s.predecessorMissing);
         QVERIFY2(importSummaryMessage(s).contains(QStringLiteral("прежний файл рядом с ним не найден")),
                  qPrintable(importSummaryMessage(s)));
