@@ -350,15 +350,8 @@ int runImport(const Options& o)
                           s.skipped > s.firstSkippedLines.size() ? QStringLiteral(", …") : QString());
         err().flush();
     }
-    if (!s.predecessorPath.isEmpty())
-        out() << QStringLiteral(
-                     "Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2)\n")
-                     .arg(s.predecessorPath)
-                     .arg(groupedNumber(s.predecessorStored));
-    if (const QString renamed = zarvum::renamedBetweenText(s); !renamed.isEmpty())
+    if (const QString renamed = zarvum::renamedLogText(s); !renamed.isEmpty())
         out() << renamed << '\n';
-    if (s.predecessorMissing)
-        out() << zarvum::predecessorMissingText() << '\n';
     out() << QStringLiteral("Загружено строк: %1; пропущено: %2; последняя запись: %3\n")
                  .arg(groupedNumber(s.stored))
                  .arg(groupedNumber(s.skipped))

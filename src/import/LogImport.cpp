@@ -976,24 +976,28 @@ ImportSummary runImport(Database& db, const ImportOptions& optionsIn, const Impo
     return summary;
 }
 
-QString renamedBetweenText(const ImportSummary& summary)
+QString renamedLogText(const ImportSummary& summary)
 {
-    if (summary.renamedBetween.isEmpty())
-        return {};
-    QStringList files;
-    for (const auto& [path, stored] : summary.renamedBetween)
-        files << QStringLiteral("«%1» (строк: %2)").arg(QDir::toNativeSeparators(path), groupedNumber(stored));
-    return QStringLiteral("Журнал переименовывался после прошлой загрузки не один раз: загружены также файлы, "
-                          "которых не было в базе: %1.")
-        .arg(files.join(QStringLiteral(", ")));
-}
-
-QString predecessorMissingText()
-{
-    return QStringLiteral("Журнал заменён новым файлом после прошлой загрузки, а прежний файл рядом с ним не найден: "
-                          "строки, которые успели записать в него после прошлой загрузки, могли не попасть в базу. "
-                          "Если прежний файл сохранился в другом месте, загрузите его: уже загруженные строки не "
-                          "повторятся.");
+    QStringList lines;
+    if (!summary.predecessorPath.isEmpty())
+        lines << QStringLiteral(
+                     "Журнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2).")
+                     .arg(QDir::toNativeSeparators(summary.predecessorPath))
+                     .arg(groupedNumber(summary.predecessorStored));
+    if (!summary.renamedBetween.isEmpty()) {
+        QStringList files;
+        for (const auto& [path, stored] : summary.renamedBetween)
+            files << QStringLiteral("«%1» (строк: %2)").arg(QDir::toNativeSeparators(path), groupedNumber(stored));
+        lines << QStringLiteral("Журнал переименовывался после прошлой загрузки не один раз: загружены также файлы, "
+                                "которых не было в базе: %1.")
+                     .arg(files.join(QStringLiteral(", ")));
+    }
+    if (summary.predecessorMissing)
+        lines << QStringLiteral(
+            "Журнал заменён новым файлом после прошлой загрузки, а прежний файл рядом с ним не найден: строки, "
+            "которые успели записать в него после прошлой загрузки, могли не попасть в базу. Если прежний файл "
+            "сохранился в другом месте, загрузите его: уже загруженные строки не повторятся.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString importDetailsText(const ImportSummary& summary)
@@ -1027,15 +1031,8 @@ QString importSummaryMessage(const ImportSummary& summary)
     QString text = QStringLiteral("Загружено строк: %1, пропущено: %2")
                        .arg(groupedNumber(summary.stored))
                        .arg(groupedNumber(summary.skipped));
-    if (!summary.predecessorPath.isEmpty())
-        text += QStringLiteral(
-                    "\nЖурнал был переименован после прошлой загрузки: сначала дочитан прежний файл «%1» (строк: %2).")
-                    .arg(QDir::toNativeSeparators(summary.predecessorPath))
-                    .arg(groupedNumber(summary.predecessorStored));
-    if (const QString renamed = renamedBetweenText(summary); !renamed.isEmpty())
+    if (const QString renamed = renamedLogText(summary); !renamed.isEmpty())
         text += QLatin1Char('\n') + renamed;
-    if (summary.predecessorMissing)
-        text += QLatin1Char('\n') + predecessorMissingText();
     if (!summary.firstSkippedLines.isEmpty()) {
         QStringList numbers;
         for (qint64 n : summary.firstSkippedLines)

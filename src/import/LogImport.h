@@ -131,9 +131,9 @@ QString importSummaryMessage(const ImportSummary& summary);
 // rows of mail lines naming several recipients, and the lines passed over by
 // kind; one line each, empty when there is neither.
 QString importDetailsText(const ImportSummary& summary);
-// The renamed logs read whole, for a message; empty when there were none.
-QString renamedBetweenText(const ImportSummary& summary);
-QString predecessorMissingText();
+// What the import did about files the log was renamed to, for a message;
+// empty when the log was not renamed.
+QString renamedLogText(const ImportSummary& summary);
 
 // Empties the table of the log and its ledger records in one transaction. The
 // caller then stores ResumeState::cleared() as the log's mirror.
