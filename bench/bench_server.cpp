@@ -120,6 +120,10 @@ int main(int argc, char** argv)
     options.kind = LogKind::Web;
     options.path = logPath;
     options.resume = false;
+    // Each timed write starts from a checkpoint, so that neither pays for
+    // writing out what the other wrote (the import writes its rows and their
+    // sums, more than the server's default max_wal_size between them).
+    psql(QStringLiteral("CHECKPOINT"));
     QElapsedTimer timer;
     timer.start();
     Settings settings(dir + "/kerio.ini");
@@ -131,18 +135,23 @@ int main(int argc, char** argv)
                 static_cast<long long>(summary.linesRead), static_cast<long long>(summary.stored), importSeconds,
                 importRate);
 
+    // What autovacuum does soon after an import (the statistics the
+    // statements are planned with, of the rows and of their sums), done now,
+    // so that it does not run beside the reference copy.
+    psql(QStringLiteral("VACUUM ANALYZE"));
+
     // The reference: the same rows, already parsed, copied by psql.
     const QString rows = dir + "/rows.tsv";
     const QString columns = QStringLiteral("(datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes)");
     psql(QStringLiteral("\\copy http %1 TO '%2'").arg(columns, rows));
     psql(QStringLiteral("CREATE TABLE http_ref (LIKE http)"));
+    psql(QStringLiteral("CHECKPOINT"));
     const double copySeconds = psql(QStringLiteral("\\copy http_ref %1 FROM '%2'").arg(columns, rows));
     const double copyRate = double(summary.stored) / copySeconds;
     std::printf("psql \\copy of the same rows: %lld rows in %.2f s = %.0f rows/s\n",
                 static_cast<long long>(summary.stored), copySeconds, copyRate);
     std::printf("ratio runImport / psql \\copy: %.2f\n", importRate / copyRate);
     psql(QStringLiteral("DROP TABLE http_ref"));
-    psql(QStringLiteral("VACUUM ANALYZE http"));
 
     ReportRequest r;
     r.kind = LogKind::Web;

@@ -3,13 +3,16 @@
 #include "common/Error.h"
 #include "store/Database.h"
 #include "store/EngineError.h"
+#include "store/WebSums.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -19,6 +22,11 @@ namespace {
 
 // Rows are sent to the server in pieces of about this size.
 constexpr size_t kCopyChunk = size_t(1) << 20;
+
+// The sums of an import are sent when they have this many keys or bytes of
+// keys, so that a long log does not hold them all.
+constexpr size_t kSumsKeys = size_t(1) << 18;
+constexpr size_t kSumsKeyBytes = size_t(64) << 20;
 
 // COPY's text format: a backslash and the line and field separators are
 // escaped; everything else passes as it is. The letter that follows the
@@ -54,6 +62,8 @@ BulkInsert::BulkInsert(Database& db, const QString& sql)
         m_copyStatement = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m.captured(1), m.captured(2)).toUtf8();
         m_fields.assign(size_t(columns), std::string("\\N"));
         m_buffer.reserve(kCopyChunk + 4096);
+        if (qEnvironmentVariableIsEmpty("ZARVUM_NO_SUMS_HACK"))
+            keepWebSums(m.captured(1), m.captured(2));
         return;
     }
     m_handle = db.nativeHandle();
@@ -64,6 +74,27 @@ BulkInsert::BulkInsert(Database& db, const QString& sql)
         m_statement = nullptr;
         fail(EngineFailure::BadStatement);
     }
+}
+
+void BulkInsert::keepWebSums(const QString& table, const QString& columnList)
+{
+    if (table.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0)
+        return;
+    QStringList columns;
+    for (const QString& column : columnList.split(QLatin1Char(',')))
+        columns << column.trimmed().toLower();
+    const auto at = [&columns](const char* name) { return columns.indexOf(QLatin1String(name)); };
+    const std::array<qsizetype, 6> found{at("datka"), at("udatka"), at("ipklient"),
+                                         at("users"), at("syte"),   at("sizes")};
+    for (const qsizetype index : found) {
+        if (index < 0)
+            return;
+    }
+    if (!prepareWebSums(m_db))
+        return;
+    m_sums = WebSumsKeeper::forColumns(
+        {size_t(found[0]), size_t(found[1]), size_t(found[2]), size_t(found[3]), size_t(found[4]), size_t(found[5])});
+    m_sizeField = size_t(found[5]);
 }
 
 BulkInsert::~BulkInsert()
@@ -203,6 +234,63 @@ void BulkInsert::endCopy()
     }
     if (!sent || !message.isEmpty())
         m_db.fail(EngineFailure::RowsRefused, message);
+    copySums();
+}
+
+void BulkInsert::copySums()
+{
+    for (WebSumsKeeper& sums : m_sums) {
+        if (sums.empty())
+            continue;
+        const std::string text = sums.take();
+        PGresult* result = PQexec(m_conn, sums.copyStatement());
+        const bool started = PQresultStatus(result) == PGRES_COPY_IN;
+        QString message = QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+        if (!started)
+            m_db.fail(EngineFailure::RowsRefused,
+                      message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : message);
+        message.clear();
+        bool sent = true;
+        for (size_t at = 0; sent && at < text.size(); at += kCopyChunk)
+            sent = PQputCopyData(m_conn, text.data() + at, int(std::min(kCopyChunk, text.size() - at))) == 1;
+        if (sent)
+            sent = PQputCopyEnd(m_conn, nullptr) == 1;
+        else
+            PQputCopyEnd(m_conn, "aborted");
+        if (!sent)
+            message = QString::fromUtf8(PQerrorMessage(m_conn));
+        while (PGresult* r = PQgetResult(m_conn)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK && message.isEmpty())
+                message = QString::fromUtf8(PQresultErrorMessage(r));
+            PQclear(r);
+            if (PQstatus(m_conn) != CONNECTION_OK)
+                break;
+        }
+        if (!sent || !message.isEmpty())
+            m_db.fail(EngineFailure::RowsRefused, message);
+    }
+}
+
+void BulkInsert::addToSums()
+{
+    const std::string& size = m_fields[m_sizeField];
+    qint64 value = 0;
+    const bool isNull = size == "\\N";
+    if (!isNull) {
+        const std::from_chars_result r = std::from_chars(size.data(), size.data() + size.size(), value);
+        // Only bound numbers are summed; a text in the size column would be
+        // summed by the server otherwise than read here.
+        if (r.ec != std::errc() || r.ptr != size.data() + size.size())
+            throw databaseError(m_fileName, EngineFailure::ValueRefused);
+    }
+    bool full = false;
+    for (WebSumsKeeper& sums : m_sums) {
+        sums.add(m_fields, value, isNull);
+        full = full || sums.keys() >= kSumsKeys || sums.keyBytes() >= kSumsKeyBytes;
+    }
+    if (full)
+        endCopy();
 }
 
 void BulkInsert::insert()
@@ -216,6 +304,8 @@ void BulkInsert::insert()
             m_buffer.append(m_fields[i]);
         }
         m_buffer.push_back('\n');
+        if (!m_sums.empty())
+            addToSums();
         if (m_buffer.size() >= kCopyChunk)
             sendBuffer();
         return;

@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include "store/WebSums.h"
+
 #include <string>
 #include <vector>
 
@@ -30,7 +32,9 @@ enum class EngineFailure;
 // On a server the statement must be "INSERT INTO table (columns) VALUES
 // (?, ...)": its rows go to the server as one COPY, so a refused row may only
 // be reported when the COPY ends (at the next statement or the commit), and
-// the whole transaction fails with it.
+// the whole transaction fails with it. Rows of the web log also add to the
+// server's sums per day, address, user and site (store/WebSums.h), sent after
+// them in the same transaction.
 class BulkInsert {
 public:
     // Throws Error with the engine's message when the statement does not
@@ -59,6 +63,10 @@ private:
     // Sends what is buffered and ends the COPY; throws Error when the server
     // refused a row or the connection failed.
     void endCopy();
+    // Sends the sums gathered so far, a COPY for each table.
+    void copySums();
+    void keepWebSums(const QString& table, const QString& columnList);
+    void addToSums();
 
     Database& m_db;
     sqlite3* m_handle = nullptr;
@@ -70,6 +78,8 @@ private:
     std::vector<std::string> m_fields; // COPY text of each column of the row
     std::string m_buffer;              // rows not yet sent
     bool m_copying = false;
+    std::vector<WebSumsKeeper> m_sums; // on a server, for http
+    size_t m_sizeField = 0;
 };
 
 } // namespace zarvum

@@ -4,11 +4,13 @@
 #include "common/TextCodec.h"
 #include "store/Database.h"
 #include "store/NativeHandles.h"
+#include "store/WebSums.h"
 #include "store/Schema.h"
 
 #include <libpq-fe.h>
 
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace zarvum {
@@ -83,6 +85,10 @@ namespace {
 WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& binds, const QStringList& users,
                         const SiteJudge& siteCharged)
 {
+    // The sums the imports keep give the same groups as the rows, with the
+    // same sums, in fewer rows.
+    const bool fromSums = webSumsUsable(db);
+    const QString table = fromSums ? QStringLiteral("http_sums") : QStringLiteral("http");
     const QString condition = (where.isEmpty() ? QString() : QLatin1Char('(') + where + QLatin1String(") AND ")) +
                               QStringLiteral("Users = ANY(?::text[])");
     QVariantList values = binds;
@@ -94,9 +100,9 @@ WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& 
     QStringList excluded;
     bool nullExcluded = false;
     {
-        RowSet rows =
-            db.select(QStringLiteral("SELECT Syte, sum(Sizes) AS s FROM http WHERE %1 GROUP BY Syte").arg(condition),
-                      values);
+        RowSet rows = db.select(QStringLiteral("SELECT Syte, sum(Sizes) AS s FROM %1 WHERE %2 GROUP BY Syte")
+                                    .arg(table, condition),
+                                values);
         QByteArray folded;
         while (rows.next()) {
             const GroupSum sum = sumOf(rows);
@@ -117,30 +123,79 @@ WebGroups groupOnServer(Database& db, const QString& where, const QVariantList& 
         }
     }
 
-    QString siteCondition;
-    if (nullExcluded)
-        siteCondition += QStringLiteral(" AND Syte IS NOT NULL");
-    if (!excluded.isEmpty()) {
-        siteCondition += nullExcluded ? QStringLiteral(" AND Syte <> ALL(?::text[])")
-                                      : QStringLiteral(" AND (Syte IS NULL OR Syte <> ALL(?::text[]))");
-        values << arrayLiteral(excluded);
-    }
     // Users, addresses and days: far fewer combinations than rows. Month()
     // and Year() are taken of each day's text, as the statements take them.
     std::map<std::optional<std::string>, GroupSum> userSums, addressSums;
     std::map<std::pair<std::optional<qint64>, std::optional<qint64>>, GroupSum> monthSums;
-    {
-        RowSet rows = db.select(QStringLiteral("SELECT Users, IPklient, Year(Datka) AS y, Month(Datka) AS m, s FROM"
-                                               " (SELECT Users, IPklient, Datka, sum(Sizes) AS s FROM http WHERE %1%2"
-                                               " GROUP BY Users, IPklient, Datka) AS g")
-                                    .arg(condition, siteCondition),
-                                values);
-        while (rows.next()) {
-            const GroupSum sum = sumOf(rows);
-            addTo(userSums, keyOf(rows, schema::Users), sum);
-            addTo(addressSums, keyOf(rows, schema::IPklient), sum);
-            addTo(monthSums, std::pair{numberOf(rows, QStringLiteral("y")), numberOf(rows, QStringLiteral("m"))}, sum);
+    const auto addDay = [&](const std::optional<std::string>& user, const std::optional<std::string>& address,
+                            const std::optional<qint64>& year, const std::optional<qint64>& month, GroupSum sum) {
+        addTo(userSums, user, sum);
+        addTo(addressSums, address, sum);
+        addTo(monthSums, std::pair{year, month}, sum);
+    };
+    const QString dayGroups = QStringLiteral(
+        "SELECT Users, IPklient, Datka, Year(Datka) AS y, Month(Datka) AS m, s%1 FROM"
+        " (SELECT Users, IPklient, Datka, sum(Sizes) AS s%2 FROM %3 WHERE %4%5 GROUP BY Users, IPklient, Datka) AS g");
+    if (fromSums) {
+        // The days' sums of every site, less the sums of the sites left out.
+        struct Day {
+            std::optional<qint64> year, month;
+            qint64 hits = 0;
+            GroupSum sum = 0;
+        };
+        std::map<std::tuple<std::optional<std::string>, std::optional<std::string>, std::optional<std::string>>, Day>
+            days;
+        const auto read = [&](RowSet& rows, int sign) {
+            while (rows.next()) {
+                Day& day =
+                    days[{keyOf(rows, schema::Users), keyOf(rows, schema::IPklient), keyOf(rows, schema::Datka)}];
+                day.year = numberOf(rows, QStringLiteral("y"));
+                day.month = numberOf(rows, QStringLiteral("m"));
+                day.hits += sign * rows.number(QStringLiteral("n"));
+                day.sum += sign * sumOf(rows);
+            }
+        };
+        {
+            RowSet rows = db.select(dayGroups.arg(QStringLiteral(", n"), QStringLiteral(", sum(Hits)::bigint AS n"),
+                                                  QStringLiteral("http_day_sums"), condition, QString()),
+                                    values);
+            read(rows, 1);
         }
+        QString leftOut;
+        if (nullExcluded && !excluded.isEmpty())
+            leftOut = QStringLiteral(" AND (Syte IS NULL OR Syte = ANY(?::text[]))");
+        else if (nullExcluded)
+            leftOut = QStringLiteral(" AND Syte IS NULL");
+        else if (!excluded.isEmpty())
+            leftOut = QStringLiteral(" AND Syte = ANY(?::text[])");
+        if (!leftOut.isEmpty()) {
+            QVariantList leftOutValues = values;
+            if (!excluded.isEmpty())
+                leftOutValues << arrayLiteral(excluded);
+            RowSet rows = db.select(dayGroups.arg(QStringLiteral(", n"), QStringLiteral(", sum(Hits)::bigint AS n"),
+                                                  QStringLiteral("http_sums"), condition, leftOut),
+                                    leftOutValues);
+            read(rows, -1);
+        }
+        // A day all of whose rows were left out is no group at all.
+        for (const auto& [key, day] : days) {
+            if (day.hits > 0)
+                addDay(std::get<0>(key), std::get<1>(key), day.year, day.month, day.sum);
+        }
+    } else {
+        QString siteCondition;
+        if (nullExcluded)
+            siteCondition += QStringLiteral(" AND Syte IS NOT NULL");
+        if (!excluded.isEmpty()) {
+            siteCondition += nullExcluded ? QStringLiteral(" AND Syte <> ALL(?::text[])")
+                                          : QStringLiteral(" AND (Syte IS NULL OR Syte <> ALL(?::text[]))");
+            values << arrayLiteral(excluded);
+        }
+        RowSet rows = db.select(dayGroups.arg(QString(), QString(), QStringLiteral("http"), condition, siteCondition),
+                                values);
+        while (rows.next())
+            addDay(keyOf(rows, schema::Users), keyOf(rows, schema::IPklient), numberOf(rows, QStringLiteral("y")),
+                   numberOf(rows, QStringLiteral("m")), sumOf(rows));
     }
 
     WebGroups out;
@@ -172,9 +227,11 @@ std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const 
     // many groups to be worth merging from workers; each worker's partial
     // sums are a few thousand rows, so both statements are split over the
     // parallel workers the server allows. The settings end with this
-    // read-only transaction.
+    // read-only transaction, which sees one moment: whether the sums are
+    // fresh, and then the sums themselves.
     db.beginTransaction();
     try {
+        db.execute(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
         db.execute(QStringLiteral("SET LOCAL work_mem = '64MB'"));
         db.execute(QStringLiteral("SET LOCAL parallel_setup_cost = 0"));
         db.execute(QStringLiteral("SET LOCAL parallel_tuple_cost = 0"));

@@ -41,13 +41,14 @@ struct WebGroups {
 // a row without a site).
 using SiteJudge = std::function<bool(const std::optional<std::string_view>& folded)>;
 
-// The web rows of `where` (a condition over http with its values, empty for
-// every row) whose user is exactly one of `users` and whose site `siteCharged`
+// The web rows of `where` (a condition over http's Datka, UDatka, IPklient,
+// Users and Syte with its values, empty for every row) whose user is exactly one of `users` and whose site `siteCharged`
 // accepts, summed per user, client address, folded site and month, by the
 // engine itself where that is faster than reading every row: on a server,
 // where every row would have to cross the connection, two grouped statements
 // (one per distinct site, judged here once each; one per user, address and
-// day without the sites left out) send a few thousand rows instead. None on
+// day without the sites left out) send a few thousand rows instead, over the
+// sums the imports keep where they are fresh (store/WebSums.h). None on
 // an engine that reads its rows in one pass of the program faster (an SQLite
 // file). Throws Error when a statement fails.
 std::optional<WebGroups> groupWebRows(Database& db, const QString& where, const QVariantList& binds,

@@ -10,6 +10,7 @@
 #include "store/BulkInsert.h"
 #include "store/BulkSelect.h"
 #include "store/Database.h"
+#include "store/WebSums.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -173,6 +174,36 @@ void insertOddWebRows(Database& db)
     };
     for (const QVariantList& r : rows)
         test::insertWebRow(db, r);
+}
+
+// Groups of the rows that the sums kept beside them (per day, address, user
+// and site; per day, address and user) do not give with the same number of
+// rows and the same sum, counted both ways.
+qint64 sumsDifferFromRows(Database& db)
+{
+    qint64 differ = 0;
+    for (const QString& key :
+         {QStringLiteral("Datka, UDatka, IPklient, Users, Syte"), QStringLiteral("Datka, UDatka, IPklient, Users")}) {
+        const QString table = key.contains(QLatin1String("Syte")) ? "http_sums" : "http_day_sums";
+        const QString rows = QStringLiteral("SELECT %1, count(*)::numeric AS n, sum(Sizes)::numeric AS s FROM http"
+                                            " GROUP BY %1")
+                                 .arg(key);
+        const QString sums =
+            QStringLiteral("SELECT %1, sum(Hits) AS n, sum(Sizes) AS s FROM %2 GROUP BY %1").arg(key, table);
+        RowSet d = db.select(QStringLiteral("SELECT count(*) AS n FROM ((%1 EXCEPT ALL %2) UNION ALL (%2 EXCEPT ALL "
+                                            "%1)) AS d")
+                                 .arg(rows, sums));
+        d.next();
+        differ += d.number(QStringLiteral("n"));
+    }
+    return differ;
+}
+
+// An HTTP line of 3 March 2007 with the given user, site and size.
+QByteArray sizedLine(const QByteArray& user, const QByteArray& site, const QByteArray& size)
+{
+    return "10.0.0.9 - " + user + " [03/Mar/2007:10:00:00 +0400] \"GET http://" + site + "/ HTTP/1.1\" 200 " + size +
+           " +0\n";
 }
 
 } // namespace
@@ -750,11 +781,168 @@ private slots:
         r.siteList = QStringLiteral("http://ADS;\r\nhttp://прим;http://a_;");
         r.locale = QLocale(QLocale::Russian, QLocale::Russia);
 
-        const QString page = buildSummaryBodyWith(*sqlite.db, r, WebSummaryPlan::OnePass);
-        const QString serverPage = buildSummaryBodyWith(*server.db, r, WebSummaryPlan::OnePass);
-        QVERIFY2(page == serverPage, qPrintable(firstDifference(page, serverPage)));
-        if (users.contains(QStringLiteral("zed")) && end.month() == 3)
-            QVERIFY(page.contains(QStringLiteral("big.com"))); // the site whose sum passes 2^63
+        // Rows written past an import are summed from the rows; the next
+        // import counts the sums the server keeps again, NULLs, sums past
+        // 2^63 and all, and the page comes from those.
+        const QString log = writeFile(sqlite.dir, "later.log", webLine("later", 1));
+        for (const bool summed : {false, true}) {
+            if (summed) {
+                importLog(*sqlite.db, sqlite.iniPath, LogKind::Web, log);
+                importLog(*server.db, server.iniPath, LogKind::Web, log);
+            }
+            QCOMPARE(webSumsUsable(*server.db), summed);
+            const QString page = buildSummaryBodyWith(*sqlite.db, r, WebSummaryPlan::OnePass);
+            const QString serverPage = buildSummaryBodyWith(*server.db, r, WebSummaryPlan::OnePass);
+            QVERIFY2(page == serverPage, qPrintable(firstDifference(page, serverPage)));
+            if (users.contains(QStringLiteral("zed")) && end.month() == 3)
+                QVERIFY(page.contains(QStringLiteral("big.com"))); // the site whose sum passes 2^63
+        }
+        QCOMPARE(sumsDifferFromRows(*server.db), 0);
+    }
+
+    void sumsFollowTheRows_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("summed");
+        QTest::addColumn<bool>("pages");
+        const auto row = [](const char* name, const QString& steps, bool summed, bool pages = true) {
+            QTest::newRow(name) << steps.split(QLatin1Char(' ')) << summed << pages;
+        };
+        row("an import", "import", true);
+        row("two imports", "import more", true);
+        row("a row added by another program", "import insert", false);
+        row("a row added by a user who may only add rows", "import insert-as-writer", false);
+        row("rows changed", "import update", false);
+        row("rows deleted", "import delete", false);
+        row("the table emptied", "import truncate", false);
+        row("another program, then an import", "import insert update more", true);
+        row("a rolled back import", "import rollback", true);
+        row("trigger disabled", "import disable", false);
+        row("trigger disabled, then an import", "import disable insert more", true);
+        row("trigger dropped, then an import", "import drop insert more", true);
+        row("sums past 2^63", "import large", true);
+        row("sums past 2^63 of another program", "import insert-large more", true);
+        // (A page of 270,000 sites is left out: its sums are compared.)
+        row("more keys than are held at once", "import many", true, false);
+        row("a partitioned table", "partition import more", false);
+        row("rows before the sums", "old import", true);
+    }
+
+    // The sums a server keeps beside the web rows equal the rows' sums
+    // whenever the summary reads them; whatever else writes the rows makes
+    // the summary read the rows, until an import counts the sums again. The
+    // page is the same either way.
+    void sumsFollowTheRows()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, summed);
+        QFETCH(bool, pages);
+        EngineFixture f(QStringLiteral("postgresql"));
+        if (!f.available())
+            QSKIP(ServerDatabase::skipReason());
+        Database& db = *f.db;
+        const auto importText = [&](const char* name, const QByteArray& text) {
+            importLog(db, f.dir.filePath(QString::fromLatin1(name) + ".ini"), LogKind::Web,
+                      writeFile(f.dir, QString::fromLatin1(name) + ".log", text));
+        };
+        const qint64 huge = 6'000'000'000'000'000'000;
+        for (const QString& step : steps) {
+            if (step == "import") {
+                importText("first", steadyLog(300) + sizedLine("zed", "a.example", "0"));
+            } else if (step == "more") {
+                importText("more", webLines(1, 40) + sizedLine("zed", "b.example", "5"));
+            } else if (step == "old") {
+                // A database an earlier version filled: rows, no sums.
+                for (const QVariantList& r : test::oddWebRows())
+                    test::insertWebRow(db, r);
+            } else if (step == "insert") {
+                test::insertWebRow(db, {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://x", 7});
+            } else if (step == "insert-as-writer") {
+                db.execute(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = "
+                                          "'zarvum_writer') THEN CREATE ROLE zarvum_writer; END IF; END$$"));
+                db.execute(QStringLiteral("GRANT INSERT ON http TO zarvum_writer"));
+                db.execute(QStringLiteral("SET ROLE zarvum_writer"));
+                test::insertWebRow(db, {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://x", 7});
+                db.execute(QStringLiteral("RESET ROLE"));
+            } else if (step == "insert-large") {
+                for (int i = 0; i < 2; ++i)
+                    test::insertWebRow(db, {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://big",
+                                            huge});
+            } else if (step == "update") {
+                db.execute(QStringLiteral("UPDATE http SET Users = 'user0' WHERE Users = 'user1'"));
+            } else if (step == "delete") {
+                db.execute(QStringLiteral("DELETE FROM http WHERE Users = 'user2'"));
+            } else if (step == "truncate") {
+                db.execute(QStringLiteral("TRUNCATE http"));
+            } else if (step == "disable") {
+                db.execute(QStringLiteral("ALTER TABLE http DISABLE TRIGGER zarvum_http_written"));
+            } else if (step == "drop") {
+                db.execute(QStringLiteral("DROP TRIGGER zarvum_http_written ON http"));
+            } else if (step == "partition") {
+                db.execute(QStringLiteral("DROP TABLE http"));
+                db.execute(QStringLiteral("CREATE TABLE http (datatimes text, Datka text, UDatka bigint, IPklient "
+                                          "text, Users text, Url text, Syte text, Sizes bigint)"
+                                          " PARTITION BY RANGE (UDatka)"));
+                db.execute(QStringLiteral("CREATE TABLE http_all PARTITION OF http DEFAULT"));
+            } else if (step == "rollback") {
+                db.beginTransaction();
+                {
+                    BulkInsert insert(db,
+                                      "INSERT INTO http (datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes) VALUES "
+                                      "(?,?,?,?,?,?,?,?)");
+                    for (int i = 1; i <= 7; ++i)
+                        insert.bindText(i, "x");
+                    insert.bindInt64(3, 1);
+                    insert.bindInt64(8, 1);
+                    for (int i = 0; i < 100; ++i)
+                        insert.insert();
+                }
+                db.rollback();
+            } else if (step == "large") {
+                // One key's sum, and its day's, past 2^63 in one import (a
+                // line's size has at most 18 digits).
+                QByteArray text;
+                for (int i = 0; i < 10; ++i)
+                    text += sizedLine("zed", "big", "999999999999999999");
+                importText("large", text + sizedLine("zed", "small", "999999999999999999"));
+            } else if (step == "many") {
+                // More keys than an import holds before it sends them.
+                QByteArray text;
+                for (int i = 0; i < 270'000; ++i)
+                    text += sizedLine("zed", "s" + QByteArray::number(i), QByteArray::number(i));
+                importText("many", text);
+            } else {
+                QFAIL(qPrintable("no such step " + step));
+            }
+        }
+        QCOMPARE(webSumsUsable(db), summed);
+        if (summed)
+            QCOMPARE(sumsDifferFromRows(db), 0);
+        if (!pages)
+            return;
+
+        ReportRequest r;
+        r.kind = LogKind::Web;
+        r.start = QDate(2000, 1, 1);
+        r.end = QDate(2100, 1, 1);
+        r.users = selectionUsers(db, r.kind, r.start, r.end);
+        r.sections = {true, true, true, true};
+        r.priceIn = QStringLiteral(" 1,50");
+        r.locale = QLocale(QLocale::Russian, QLocale::Russia);
+        for (const bool siteList : {false, true}) {
+            r.siteListActive = siteList;
+            r.siteList = QStringLiteral("http://site1;http://A.EXAMPLE;http://big;");
+            const QString page = buildSummaryBody(db, r);
+            QVERIFY(r.users.isEmpty() || page.contains(QLatin1String("<td")));
+            if (!summed)
+                continue;
+            // The same page from the rows.
+            db.execute(QStringLiteral("UPDATE http_sums_state SET stale = true"));
+            QVERIFY(!webSumsUsable(db));
+            const QString fromRows = buildSummaryBody(db, r);
+            db.execute(QStringLiteral("UPDATE http_sums_state SET stale = false"));
+            QVERIFY2(page == fromRows, qPrintable(firstDifference(fromRows, page)));
+        }
     }
 
     void resumeCases_data()

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarvum {
+
+class Database;
+
+// Sums of the web log's sizes and rows per day, client address, user and
+// site (table http_sums), and per day, client address and user (table
+// http_day_sums), kept on a server beside the rows, so that the web summary
+// groups these instead of every row: a month of an office's log repeats each
+// site many times a day for each user, and the days' sums are a few thousand
+// rows whatever the log.
+//
+// They are written only by an import, in its own transaction, with its rows.
+// Any other write to http (another program, psql, an older version of this
+// one) fires a statement trigger that marks them stale; the summary then reads
+// the rows, and the next import of the web log counts the sums again from the
+// rows. A partitioned http (a month detached leaves no trace a trigger sees)
+// gets no sums at all.
+//
+// The columns bear the names of http's, with Hits the number of rows and
+// Sizes the sum of their sizes (NULL when all of them are NULL). A key may
+// have more than one row (one per import that stored rows of it, and a sum
+// past 2^63 split over several): whoever reads them groups them again.
+
+// Inside an import's transaction on a server, with the web log's lock held:
+// creates what the sums need when it is missing, counts them again from the
+// rows when they are stale, and tells the trigger that this transaction keeps
+// them. True when the import is to write its sums; false (and nothing changed)
+// where the sums cannot be kept: SQLite, no transaction, a partitioned table,
+// a user without the right to create them.
+bool prepareWebSums(Database& db);
+
+// Whether the web summary may read http_sums instead of http: they exist, the
+// trigger that watches http is there and enabled, and no other write has
+// marked them stale. Run it in the transaction (repeatable read) that then
+// reads them. Throws Error when a statement fails.
+bool webSumsUsable(Database& db);
+
+// The sums of the rows an import sends, per key, as the COPY text of one of
+// the sums tables. Fed the COPY text of each row's fields by BulkInsert.
+class WebSumsKeeper {
+public:
+    // The positions, among a row's fields, of the key's columns (in the
+    // order of the table's) and of Sizes; the table's COPY statement.
+    WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement);
+
+    // A keeper for each sums table, given the positions of Datka, UDatka,
+    // IPklient, Users, Syte and Sizes among a row's fields.
+    static std::vector<WebSumsKeeper> forColumns(const std::array<size_t, 6>& fields);
+
+    // Adds one row; sizeIsNull when its size is NULL.
+    void add(const std::vector<std::string>& fields, qint64 size, bool sizeIsNull);
+    size_t keys() const { return m_keys; }
+    size_t keyBytes() const { return m_arena.size(); }
+    bool empty() const { return m_keys == 0 && m_done.empty(); }
+    // The COPY text of every sum so far, and nothing kept.
+    std::string take();
+
+    const char* copyStatement() const { return m_copyStatement; }
+
+private:
+    // An open-addressed table of the keys, their bytes in one arena: an
+    // import adds a row to it for every line, so it must cost far less than
+    // the line's own reading.
+    struct Slot {
+        quint64 hash = 0;
+        quint32 offset = 0;
+        quint32 length = 0;
+        qint64 value = 0;
+        qint64 hits = 0;
+        bool used = false;
+        bool any = false; // a size that is not NULL
+    };
+    void grow();
+    static void write(std::string& out, std::string_view key, const Slot& sum);
+
+    std::vector<size_t> m_keyFields;
+    size_t m_sizeField;
+    const char* m_copyStatement;
+    std::vector<Slot> m_slots;
+    size_t m_keys = 0;
+    std::string m_arena;
+    std::string m_key;
+    std::string m_done; // COPY text of sums that would have passed 2^63
+};
+
+} // namespace zarvum
