@@ -239,10 +239,11 @@ void BulkInsert::endCopy()
 
 void BulkInsert::copySums()
 {
-    for (WebSumsKeeper& sums : m_sums) {
+    for (size_t i = 0; i < m_sums.size(); ++i) {
+        WebSumsKeeper& sums = m_sums[i];
         if (sums.empty())
             continue;
-        const std::string text = sums.take();
+        const std::string text = sums.take(i + 1 < m_sums.size() ? &m_sums[i + 1] : nullptr);
         PGresult* result = PQexec(m_conn, sums.copyStatement());
         const bool started = PQresultStatus(result) == PGRES_COPY_IN;
         QString message = QString::fromUtf8(PQresultErrorMessage(result));
@@ -284,12 +285,10 @@ void BulkInsert::addToSums()
         if (r.ec != std::errc() || r.ptr != size.data() + size.size())
             throw databaseError(m_fileName, EngineFailure::ValueRefused);
     }
-    bool full = false;
-    for (WebSumsKeeper& sums : m_sums) {
-        sums.add(m_fields, value, isNull);
-        full = full || sums.keys() >= kSumsKeys || sums.keyBytes() >= kSumsKeyBytes;
-    }
-    if (full)
+    // The other tables' sums are taken from the first's when it is sent.
+    WebSumsKeeper& sums = m_sums.front();
+    sums.add(m_fields, value, isNull);
+    if (sums.keys() >= kSumsKeys || sums.keyBytes() >= kSumsKeyBytes)
         endCopy();
 }
 

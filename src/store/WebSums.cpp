@@ -182,21 +182,26 @@ void WebSumsKeeper::grow()
 
 void WebSumsKeeper::add(const std::vector<std::string>& fields, qint64 size, bool sizeIsNull)
 {
-    // The key is the COPY text of the five fields, tab-separated: the line
-    // of http_sums up to its sum.
+    // The key is the COPY text of the key's fields, tab-separated: the line
+    // of the table up to its sums.
     m_key.clear();
     for (size_t i = 0; i < m_keyFields.size(); ++i) {
         if (i > 0)
             m_key.push_back('\t');
         m_key.append(fields[m_keyFields[i]]);
     }
-    const quint64 hash = std::hash<std::string_view>{}(m_key);
+    addSum(m_key, 1, size, !sizeIsNull);
+}
+
+void WebSumsKeeper::addSum(std::string_view key, qint64 hits, qint64 value, bool any)
+{
+    const quint64 hash = std::hash<std::string_view>{}(key);
     const size_t mask = m_slots.size() - 1;
     size_t at = size_t(hash) & mask;
     while (m_slots[at].used) {
         const Slot& slot = m_slots[at];
-        if (slot.hash == hash && slot.length == m_key.size() &&
-            std::string_view(m_arena).substr(slot.offset, slot.length) == m_key)
+        if (slot.hash == hash && slot.length == key.size() &&
+            std::string_view(m_arena).substr(slot.offset, slot.length) == key)
             break;
         at = (at + 1) & mask;
     }
@@ -205,22 +210,22 @@ void WebSumsKeeper::add(const std::vector<std::string>& fields, qint64 size, boo
         sum.used = true;
         sum.hash = hash;
         sum.offset = quint32(m_arena.size());
-        sum.length = quint32(m_key.size());
-        m_arena.append(m_key);
+        sum.length = quint32(key.size());
+        m_arena.append(key);
         ++m_keys;
     }
-    if (!sizeIsNull) {
-        qint64 total = size;
-        if (sum.any && __builtin_add_overflow(sum.value, size, &total)) {
-            // Written as it stands; the key starts a new sum.
-            write(m_done, m_key, sum);
+    if (any) {
+        qint64 total = value;
+        if (sum.any && __builtin_add_overflow(sum.value, value, &total)) {
+            // Kept as it stands; the key starts a new sum.
+            m_partials.push_back(Partial{std::string(key), sum});
             sum.hits = 0;
-            total = size;
+            total = value;
         }
         sum.value = total;
         sum.any = true;
     }
-    ++sum.hits;
+    sum.hits += hits;
     if (m_keys * 2 > m_slots.size())
         grow();
 }
@@ -242,15 +247,37 @@ void WebSumsKeeper::write(std::string& out, std::string_view key, const Slot& su
     out.push_back('\n');
 }
 
-std::string WebSumsKeeper::take()
+void WebSumsKeeper::roll(WebSumsKeeper* rollup, std::string_view key, const Slot& sum)
 {
-    std::string out = std::move(m_done);
-    m_done.clear();
-    out.reserve(out.size() + m_arena.size() + m_keys * 24);
+    if (!rollup)
+        return;
+    // COPY text holds no bare tab inside a field.
+    size_t end = 0;
+    for (size_t field = 0; field < rollup->m_keyFields.size(); ++field) {
+        end = key.find('\t', end + (field > 0 ? 1 : 0));
+        if (end == std::string_view::npos) {
+            end = key.size();
+            break;
+        }
+    }
+    rollup->addSum(key.substr(0, end), sum.hits, sum.value, sum.any);
+}
+
+std::string WebSumsKeeper::take(WebSumsKeeper* rollup)
+{
+    std::string out;
+    out.reserve(m_arena.size() + m_keys * 24);
+    for (const Partial& partial : m_partials) {
+        write(out, partial.key, partial.sum);
+        roll(rollup, partial.key, partial.sum);
+    }
+    m_partials.clear();
     const std::string_view arena(m_arena);
     for (Slot& slot : m_slots) {
-        if (slot.used)
+        if (slot.used) {
             write(out, arena.substr(slot.offset, slot.length), slot);
+            roll(rollup, arena.substr(slot.offset, slot.length), slot);
+        }
         slot = Slot();
     }
     m_keys = 0;

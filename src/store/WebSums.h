@@ -54,16 +54,20 @@ public:
     WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement);
 
     // A keeper for each sums table, given the positions of Datka, UDatka,
-    // IPklient, Users, Syte and Sizes among a row's fields.
+    // IPklient, Users, Syte and Sizes among a row's fields. The rows go to
+    // the first; each next one's key is the start of the one before, and it
+    // takes its sums from it (take()), a few thousand sums instead of every
+    // row.
     static std::vector<WebSumsKeeper> forColumns(const std::array<size_t, 6>& fields);
 
     // Adds one row; sizeIsNull when its size is NULL.
     void add(const std::vector<std::string>& fields, qint64 size, bool sizeIsNull);
     size_t keys() const { return m_keys; }
     size_t keyBytes() const { return m_arena.size(); }
-    bool empty() const { return m_keys == 0 && m_done.empty(); }
-    // The COPY text of every sum so far, and nothing kept.
-    std::string take();
+    bool empty() const { return m_keys == 0 && m_partials.empty(); }
+    // The COPY text of every sum so far, and nothing kept; each sum is also
+    // added to `rollup` (when given) under the start of its key.
+    std::string take(WebSumsKeeper* rollup);
 
     const char* copyStatement() const { return m_copyStatement; }
 
@@ -80,8 +84,16 @@ private:
         bool used = false;
         bool any = false; // a size that is not NULL
     };
+    // A sum that could take no more without passing 2^63.
+    struct Partial {
+        std::string key;
+        Slot sum;
+    };
+    void addSum(std::string_view key, qint64 hits, qint64 value, bool any);
     void grow();
     static void write(std::string& out, std::string_view key, const Slot& sum);
+    // The sum of `key` added to `rollup` under the start of the key.
+    static void roll(WebSumsKeeper* rollup, std::string_view key, const Slot& sum);
 
     std::vector<size_t> m_keyFields;
     size_t m_sizeField;
@@ -90,7 +102,7 @@ private:
     size_t m_keys = 0;
     std::string m_arena;
     std::string m_key;
-    std::string m_done; // COPY text of sums that would have passed 2^63
+    std::vector<Partial> m_partials;
 };
 
 } // namespace zarvum
