@@ -8,7 +8,8 @@
 // in the same run:
 //  - imports it through runImport (the COPY path) and prints lines per second;
 //  - copies the very rows it stored with psql's plain \copy into a table of
-//    the same shape, the reference, and prints rows per second and the ratio;
+//    the same shape, the reference, and prints rows per second and the ratio
+//    (three rounds of both, medians);
 //  - builds the web summary page (all four sections, every user, the two
 //    most visited sites in the exclusion list) and one plain SELECT count(*), sum(Sizes) scan of
 //    the table, best of three each, and prints both and their ratio; and the
@@ -32,7 +33,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace zarvum;
 using namespace zarvum::bench;
@@ -98,7 +101,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_server: needs a server in PGHOST and PGDATABASE (pg_virtualenv sets them)\n");
         return 2;
     }
-    QTemporaryDir tmp;
+    // The log and the reference's rows are read from memory where the
+    // machine has a tmpfs: from a disk they are read at whatever speed the
+    // page cache happens to give, and that, not the import, would be timed.
+    QTemporaryDir tmp(QDir(QStringLiteral("/dev/shm")).exists()
+                          ? QStringLiteral("/dev/shm/bench_server-XXXXXX")
+                          : QDir::tempPath() + QStringLiteral("/bench_server-XXXXXX"));
     const QString dir = keep.isEmpty() ? tmp.path() : keep;
     QDir().mkpath(dir);
     const QString logPath = dir + "/bench-http.log";
@@ -120,38 +128,51 @@ int main(int argc, char** argv)
     options.kind = LogKind::Web;
     options.path = logPath;
     options.resume = false;
-    // Each timed write starts from a checkpoint, so that neither pays for
-    // writing out what the other wrote (the import writes its rows and their
-    // sums, more than the server's default max_wal_size between them).
-    psql(QStringLiteral("CHECKPOINT"));
-    QElapsedTimer timer;
-    timer.start();
     Settings settings(dir + "/kerio.ini");
     options.storeResumeState = [&settings](const ResumeState& state) { settings.setResumeState(LogKind::Web, state); };
-    const ImportSummary summary = runImport(db, options);
-    const double importSeconds = double(timer.nsecsElapsed()) / 1e9;
-    const double importRate = double(summary.linesRead) / importSeconds;
-    std::printf("runImport: %lld lines (%lld stored) in %.2f s = %.0f lines/s\n",
-                static_cast<long long>(summary.linesRead), static_cast<long long>(summary.stored), importSeconds,
-                importRate);
-
-    // What autovacuum does soon after an import (the statistics the
-    // statements are planned with, of the rows and of their sums), done now,
-    // so that it does not run beside the reference copy.
-    psql(QStringLiteral("VACUUM ANALYZE"));
-
-    // The reference: the same rows, already parsed, copied by psql.
     const QString rows = dir + "/rows.tsv";
     const QString columns = QStringLiteral("(datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes)");
-    psql(QStringLiteral("\\copy http %1 TO '%2'").arg(columns, rows));
-    psql(QStringLiteral("CREATE TABLE http_ref (LIKE http)"));
-    psql(QStringLiteral("CHECKPOINT"));
-    const double copySeconds = psql(QStringLiteral("\\copy http_ref %1 FROM '%2'").arg(columns, rows));
+    // Three rounds of the import into an empty table and of the reference,
+    // psql's \copy of the very rows the import stored; the medians are
+    // compared. Each timed write starts from a checkpoint, so that neither
+    // pays for writing out what the other wrote, and after the import comes
+    // what autovacuum would do soon (the statistics the statements are
+    // planned with, of the rows and of their sums), so that it does not run
+    // beside the reference.
+    std::vector<double> importTimes, copyTimes;
+    ImportSummary summary;
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            psql(QStringLiteral("TRUNCATE http; TRUNCATE imported_ranges"));
+            psql(QStringLiteral("VACUUM"));
+        }
+        psql(QStringLiteral("CHECKPOINT"));
+        QElapsedTimer timer;
+        timer.start();
+        summary = runImport(db, options);
+        importTimes.push_back(double(timer.nsecsElapsed()) / 1e9);
+        psql(QStringLiteral("VACUUM ANALYZE"));
+        if (round == 0)
+            psql(QStringLiteral("\\copy http %1 TO '%2'").arg(columns, rows));
+        psql(QStringLiteral("CREATE TABLE http_ref (LIKE http)"));
+        psql(QStringLiteral("CHECKPOINT"));
+        copyTimes.push_back(psql(QStringLiteral("\\copy http_ref %1 FROM '%2'").arg(columns, rows)));
+        psql(QStringLiteral("DROP TABLE http_ref"));
+        std::printf("round %d: runImport %.2f s, psql \\copy %.2f s\n", round + 1, importTimes.back(),
+                    copyTimes.back());
+    }
+    std::sort(importTimes.begin(), importTimes.end());
+    std::sort(copyTimes.begin(), copyTimes.end());
+    const double importSeconds = importTimes[1];
+    const double importRate = double(summary.linesRead) / importSeconds;
+    std::printf("runImport: %lld lines (%lld stored) in %.2f s = %.0f lines/s (median of three)\n",
+                static_cast<long long>(summary.linesRead), static_cast<long long>(summary.stored), importSeconds,
+                importRate);
+    const double copySeconds = copyTimes[1];
     const double copyRate = double(summary.stored) / copySeconds;
-    std::printf("psql \\copy of the same rows: %lld rows in %.2f s = %.0f rows/s\n",
+    std::printf("psql \\copy of the same rows: %lld rows in %.2f s = %.0f rows/s (median of three)\n",
                 static_cast<long long>(summary.stored), copySeconds, copyRate);
     std::printf("ratio runImport / psql \\copy: %.2f\n", importRate / copyRate);
-    psql(QStringLiteral("DROP TABLE http_ref"));
 
     ReportRequest r;
     r.kind = LogKind::Web;
