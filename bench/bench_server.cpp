@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 using namespace zarvum;
@@ -115,14 +116,11 @@ int main(int argc, char** argv)
     std::printf("log: %lld lines, %.1f MB\n", static_cast<long long>(lines),
                 double(QFileInfo(logPath).size()) / 1048576.0);
 
-    admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
-    admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(kDatabase));
     const QString port = qEnvironmentVariable("PGPORT");
     const QString uri = QStringLiteral("postgresql://%1@%2%3/%4")
                             .arg(qEnvironmentVariable("PGUSER"), qEnvironmentVariable("PGHOST"),
                                  port.isEmpty() ? QString() : ":" + port, kDatabase);
-    Database db(uri);
-    db.ensureOpen();
+    std::unique_ptr<Database> database;
 
     ImportOptions options;
     options.kind = LogKind::Web;
@@ -132,7 +130,7 @@ int main(int argc, char** argv)
     options.storeResumeState = [&settings](const ResumeState& state) { settings.setResumeState(LogKind::Web, state); };
     const QString rows = dir + "/rows.tsv";
     const QString columns = QStringLiteral("(datatimes,Datka,UDatka,IPklient,Users,Url,Syte,Sizes)");
-    // Three rounds of the import into an empty table and of the reference,
+    // Three rounds of the import into a new database and of the reference,
     // psql's \copy of the very rows the import stored; the medians are
     // compared. Each timed write starts from a checkpoint, so that neither
     // pays for writing out what the other wrote, and after the import comes
@@ -142,14 +140,15 @@ int main(int argc, char** argv)
     std::vector<double> importTimes, copyTimes;
     ImportSummary summary;
     for (int round = 0; round < 3; ++round) {
-        if (round > 0) {
-            psql(QStringLiteral("TRUNCATE http; TRUNCATE imported_ranges"));
-            psql(QStringLiteral("VACUUM"));
-        }
+        database.reset();
+        admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDatabase));
+        admin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(kDatabase));
+        database = std::make_unique<Database>(uri);
+        database->ensureOpen();
         psql(QStringLiteral("CHECKPOINT"));
         QElapsedTimer timer;
         timer.start();
-        summary = runImport(db, options);
+        summary = runImport(*database, options);
         importTimes.push_back(double(timer.nsecsElapsed()) / 1e9);
         psql(QStringLiteral("VACUUM ANALYZE"));
         if (round == 0)
@@ -161,6 +160,7 @@ int main(int argc, char** argv)
         std::printf("round %d: runImport %.2f s, psql \\copy %.2f s\n", round + 1, importTimes.back(),
                     copyTimes.back());
     }
+    Database& db = *database;
     std::sort(importTimes.begin(), importTimes.end());
     std::sort(copyTimes.begin(), copyTimes.end());
     const double importSeconds = importTimes[1];

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <libpq-fe.h>
@@ -23,10 +24,9 @@ namespace {
 // Rows are sent to the server in pieces of about this size.
 constexpr size_t kCopyChunk = size_t(1) << 20;
 
-// The sums of an import are sent when they have this many keys or bytes of
-// keys, so that a long log does not hold them all.
-constexpr size_t kSumsKeys = size_t(1) << 18;
-constexpr size_t kSumsKeyBytes = size_t(64) << 20;
+// The sums of an import are sent when they hold this many bytes, so that a
+// long log does not hold them all.
+size_t g_sumsBytes = size_t(16) << 20;
 
 // COPY's text format: a backslash and the line and field separators are
 // escaped; everything else passes as it is. The letter that follows the
@@ -43,6 +43,11 @@ constexpr std::array<char, 256> copyEscapes()
 constexpr std::array<char, 256> kCopyEscape = copyEscapes();
 
 } // namespace
+
+void BulkInsert::setSumsSendBytes(size_t bytes)
+{
+    g_sumsBytes = bytes;
+}
 
 BulkInsert::BulkInsert(Database& db, const QString& sql)
     : m_db(db)
@@ -180,16 +185,46 @@ void BulkInsert::bindInt64(int index, qint64 value)
         fail(EngineFailure::ValueRefused);
 }
 
-void BulkInsert::startCopy()
+void BulkInsert::beginCopy(const char* statement)
 {
-    // Only one COPY may run on a connection.
-    m_db.endBulkInsert();
-    PGresult* result = PQexec(m_conn, m_copyStatement.constData());
+    PGresult* result = PQexec(m_conn, statement);
     const bool ok = PQresultStatus(result) == PGRES_COPY_IN;
     const QString message = QString::fromUtf8(PQresultErrorMessage(result));
     PQclear(result);
     if (!ok)
         m_db.fail(EngineFailure::RowsRefused, message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : message);
+}
+
+void BulkInsert::finishCopy(std::string_view rest)
+{
+    bool sent = true;
+    QString message;
+    for (size_t at = 0; sent && at < rest.size(); at += kCopyChunk)
+        sent = PQputCopyData(m_conn, rest.data() + at, int(std::min(kCopyChunk, rest.size() - at))) == 1;
+    if (sent)
+        sent = PQputCopyEnd(m_conn, nullptr) == 1;
+    else
+        PQputCopyEnd(m_conn, "aborted");
+    if (!sent)
+        message = QString::fromUtf8(PQerrorMessage(m_conn));
+    // Every result of the COPY must be read before the connection takes
+    // another statement.
+    while (PGresult* result = PQgetResult(m_conn)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
+            message = QString::fromUtf8(PQresultErrorMessage(result));
+        PQclear(result);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            break;
+    }
+    if (!sent || !message.isEmpty())
+        m_db.fail(EngineFailure::RowsRefused, message);
+}
+
+void BulkInsert::startCopy()
+{
+    // Only one COPY may run on a connection.
+    m_db.endBulkInsert();
+    beginCopy(m_copyStatement.constData());
     m_copying = true;
     m_db.m_activeCopy = this;
 }
@@ -211,29 +246,10 @@ void BulkInsert::endCopy()
         return;
     m_copying = false;
     m_db.m_activeCopy = nullptr;
-    bool sent = true;
-    QString message;
-    if (!m_buffer.empty()) {
-        sent = PQputCopyData(m_conn, m_buffer.data(), int(m_buffer.size())) == 1;
-        m_buffer.clear();
+    {
+        const auto sent = qScopeGuard([this] { m_buffer.clear(); });
+        finishCopy(m_buffer);
     }
-    if (sent)
-        sent = PQputCopyEnd(m_conn, nullptr) == 1;
-    else
-        PQputCopyEnd(m_conn, "aborted");
-    if (!sent)
-        message = QString::fromUtf8(PQerrorMessage(m_conn));
-    // Every result of the COPY must be read before the connection takes
-    // another statement.
-    while (PGresult* result = PQgetResult(m_conn)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
-            message = QString::fromUtf8(PQresultErrorMessage(result));
-        PQclear(result);
-        if (PQstatus(m_conn) != CONNECTION_OK)
-            break;
-    }
-    if (!sent || !message.isEmpty())
-        m_db.fail(EngineFailure::RowsRefused, message);
     copySums();
 }
 
@@ -244,32 +260,8 @@ void BulkInsert::copySums()
         if (sums.empty())
             continue;
         const std::string text = sums.take(i + 1 < m_sums.size() ? &m_sums[i + 1] : nullptr);
-        PGresult* result = PQexec(m_conn, sums.copyStatement());
-        const bool started = PQresultStatus(result) == PGRES_COPY_IN;
-        QString message = QString::fromUtf8(PQresultErrorMessage(result));
-        PQclear(result);
-        if (!started)
-            m_db.fail(EngineFailure::RowsRefused,
-                      message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_conn)) : message);
-        message.clear();
-        bool sent = true;
-        for (size_t at = 0; sent && at < text.size(); at += kCopyChunk)
-            sent = PQputCopyData(m_conn, text.data() + at, int(std::min(kCopyChunk, text.size() - at))) == 1;
-        if (sent)
-            sent = PQputCopyEnd(m_conn, nullptr) == 1;
-        else
-            PQputCopyEnd(m_conn, "aborted");
-        if (!sent)
-            message = QString::fromUtf8(PQerrorMessage(m_conn));
-        while (PGresult* r = PQgetResult(m_conn)) {
-            if (PQresultStatus(r) != PGRES_COMMAND_OK && message.isEmpty())
-                message = QString::fromUtf8(PQresultErrorMessage(r));
-            PQclear(r);
-            if (PQstatus(m_conn) != CONNECTION_OK)
-                break;
-        }
-        if (!sent || !message.isEmpty())
-            m_db.fail(EngineFailure::RowsRefused, message);
+        beginCopy(sums.copyStatement());
+        finishCopy(text);
     }
 }
 
@@ -285,10 +277,10 @@ void BulkInsert::addToSums()
         if (r.ec != std::errc() || r.ptr != size.data() + size.size())
             throw databaseError(m_fileName, EngineFailure::ValueRefused);
     }
-    // The other tables' sums are taken from the first's when it is sent.
+    // The other tables' sums are taken from the first's.
     WebSumsKeeper& sums = m_sums.front();
-    sums.add(m_fields, value, isNull);
-    if (sums.keys() >= kSumsKeys || sums.keyBytes() >= kSumsKeyBytes)
+    sums.add(m_fields, value, isNull, m_sums.size() > 1 ? &m_sums[1] : nullptr);
+    if (sums.heldBytes() >= g_sumsBytes)
         endCopy();
 }
 

@@ -7,6 +7,7 @@
 #include "store/WebSums.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -44,6 +45,10 @@ public:
     BulkInsert(const BulkInsert&) = delete;
     BulkInsert& operator=(const BulkInsert&) = delete;
 
+    // The bytes of sums held before they are sent in the middle of an import
+    // (16 MiB; tests make it small to send them in pieces).
+    static void setSumsSendBytes(size_t bytes);
+
     void bindText(int index, QByteArrayView utf8);
     void bindTextCopy(int index, QByteArrayView utf8);
     void bindInt64(int index, qint64 value);
@@ -59,6 +64,11 @@ private:
     // Server: the value of a column as COPY text, escaped.
     void setField(int index, QByteArrayView utf8);
     void startCopy();
+    // Starts a COPY ... FROM STDIN; throws Error when the server refuses it.
+    void beginCopy(const char* statement);
+    // Sends the rest of a COPY's text and ends it; throws Error when the
+    // server refused a row or the connection failed.
+    void finishCopy(std::string_view rest);
     void sendBuffer();
     // Sends what is buffered and ends the COPY; throws Error when the server
     // refused a row or the connection failed.

@@ -147,10 +147,12 @@ bool webSumsUsable(Database& db)
     return stale.next() && !stale.isNull(QStringLiteral("stale")) && !stale.value(QStringLiteral("stale")).toBool();
 }
 
-WebSumsKeeper::WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement)
+WebSumsKeeper::WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement,
+                             size_t periodFields)
     : m_keyFields(std::move(keyFields))
     , m_sizeField(sizeField)
     , m_copyStatement(copyStatement)
+    , m_periodFields(periodFields)
     , m_slots(size_t(1) << 12)
 {
 }
@@ -159,9 +161,9 @@ std::vector<WebSumsKeeper> WebSumsKeeper::forColumns(const std::array<size_t, 6>
 {
     std::vector<WebSumsKeeper> out;
     out.emplace_back(std::vector<size_t>{f[0], f[1], f[2], f[3], f[4]}, f[5],
-                     "COPY http_sums (Datka, UDatka, IPklient, Users, Syte, Hits, Sizes) FROM STDIN");
+                     "COPY http_sums (Datka, UDatka, IPklient, Users, Syte, Hits, Sizes) FROM STDIN", 2);
     out.emplace_back(std::vector<size_t>{f[0], f[1], f[2], f[3]}, f[5],
-                     "COPY http_day_sums (Datka, UDatka, IPklient, Users, Hits, Sizes) FROM STDIN");
+                     "COPY http_day_sums (Datka, UDatka, IPklient, Users, Hits, Sizes) FROM STDIN", 0);
     return out;
 }
 
@@ -170,25 +172,32 @@ void WebSumsKeeper::grow()
     std::vector<Slot> old(m_slots.size() * 2);
     old.swap(m_slots);
     const size_t mask = m_slots.size() - 1;
-    for (const Slot& slot : old) {
-        if (!slot.used)
-            continue;
+    for (quint32& index : m_order) {
+        const Slot& slot = old[index];
         size_t at = size_t(slot.hash) & mask;
         while (m_slots[at].used)
             at = (at + 1) & mask;
         m_slots[at] = slot;
+        index = quint32(at);
     }
 }
 
-void WebSumsKeeper::add(const std::vector<std::string>& fields, qint64 size, bool sizeIsNull)
+void WebSumsKeeper::add(const std::vector<std::string>& fields, qint64 size, bool sizeIsNull, WebSumsKeeper* rollup)
 {
     // The key is the COPY text of the key's fields, tab-separated: the line
     // of the table up to its sums.
     m_key.clear();
+    size_t periodEnd = 0;
     for (size_t i = 0; i < m_keyFields.size(); ++i) {
         if (i > 0)
             m_key.push_back('\t');
         m_key.append(fields[m_keyFields[i]]);
+        if (i + 1 == m_periodFields)
+            periodEnd = m_key.size();
+    }
+    if (m_periodFields > 0 && std::string_view(m_key).substr(0, periodEnd) != m_period) {
+        writeOut(rollup);
+        m_period.assign(m_key, 0, periodEnd);
     }
     addSum(m_key, 1, size, !sizeIsNull);
 }
@@ -212,6 +221,7 @@ void WebSumsKeeper::addSum(std::string_view key, qint64 hits, qint64 value, bool
         sum.offset = quint32(m_arena.size());
         sum.length = quint32(key.size());
         m_arena.append(key);
+        m_order.push_back(quint32(at));
         ++m_keys;
     }
     if (any) {
@@ -263,26 +273,30 @@ void WebSumsKeeper::roll(WebSumsKeeper* rollup, std::string_view key, const Slot
     rollup->addSum(key.substr(0, end), sum.hits, sum.value, sum.any);
 }
 
-std::string WebSumsKeeper::take(WebSumsKeeper* rollup)
+void WebSumsKeeper::writeOut(WebSumsKeeper* rollup)
 {
-    std::string out;
-    out.reserve(m_arena.size() + m_keys * 24);
     for (const Partial& partial : m_partials) {
-        write(out, partial.key, partial.sum);
+        write(m_written, partial.key, partial.sum);
         roll(rollup, partial.key, partial.sum);
     }
     m_partials.clear();
     const std::string_view arena(m_arena);
-    for (Slot& slot : m_slots) {
-        if (slot.used) {
-            write(out, arena.substr(slot.offset, slot.length), slot);
-            roll(rollup, arena.substr(slot.offset, slot.length), slot);
-        }
+    for (const quint32 index : m_order) {
+        Slot& slot = m_slots[index];
+        write(m_written, arena.substr(slot.offset, slot.length), slot);
+        roll(rollup, arena.substr(slot.offset, slot.length), slot);
         slot = Slot();
     }
+    m_order.clear();
     m_keys = 0;
     m_arena.clear();
-    return out;
+}
+
+std::string WebSumsKeeper::take(WebSumsKeeper* rollup)
+{
+    writeOut(rollup);
+    m_period.clear();
+    return std::exchange(m_written, std::string());
 }
 
 } // namespace zarvum

@@ -50,21 +50,25 @@ bool webSumsUsable(Database& db);
 class WebSumsKeeper {
 public:
     // The positions, among a row's fields, of the key's columns (in the
-    // order of the table's) and of Sizes; the table's COPY statement.
-    WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement);
+    // order of the table's) and of Sizes; the table's COPY statement; how
+    // many leading columns of the key make its period (below).
+    WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement, size_t periodFields);
 
     // A keeper for each sums table, given the positions of Datka, UDatka,
     // IPklient, Users, Syte and Sizes among a row's fields. The rows go to
     // the first; each next one's key is the start of the one before, and it
-    // takes its sums from it (take()), a few thousand sums instead of every
-    // row.
+    // takes its sums from it, a few thousand sums instead of every row.
     static std::vector<WebSumsKeeper> forColumns(const std::array<size_t, 6>& fields);
 
-    // Adds one row; sizeIsNull when its size is NULL.
-    void add(const std::vector<std::string>& fields, qint64 size, bool sizeIsNull);
-    size_t keys() const { return m_keys; }
-    size_t keyBytes() const { return m_arena.size(); }
-    bool empty() const { return m_keys == 0 && m_partials.empty(); }
+    // Adds one row; sizeIsNull when its size is NULL. A log is written in
+    // time order: when the row's period (its day) is not the last row's, the
+    // sums held so far are written out as COPY text (and added to `rollup`,
+    // when given), so that the keys held are a day's and stay in the
+    // processor's cache. A day met again later only adds a row of its own.
+    void add(const std::vector<std::string>& fields, qint64 size, bool sizeIsNull, WebSumsKeeper* rollup);
+    // Bytes held: the keys and the COPY text written out.
+    size_t heldBytes() const { return m_arena.size() + m_written.size(); }
+    bool empty() const { return m_keys == 0 && m_partials.empty() && m_written.empty(); }
     // The COPY text of every sum so far, and nothing kept; each sum is also
     // added to `rollup` (when given) under the start of its key.
     std::string take(WebSumsKeeper* rollup);
@@ -91,6 +95,8 @@ private:
     };
     void addSum(std::string_view key, qint64 hits, qint64 value, bool any);
     void grow();
+    // Writes out every sum held, in the order the keys came.
+    void writeOut(WebSumsKeeper* rollup);
     static void write(std::string& out, std::string_view key, const Slot& sum);
     // The sum of `key` added to `rollup` under the start of the key.
     static void roll(WebSumsKeeper* rollup, std::string_view key, const Slot& sum);
@@ -98,11 +104,15 @@ private:
     std::vector<size_t> m_keyFields;
     size_t m_sizeField;
     const char* m_copyStatement;
+    size_t m_periodFields;
     std::vector<Slot> m_slots;
+    std::vector<quint32> m_order; // the slots in use, in the order their keys came
     size_t m_keys = 0;
     std::string m_arena;
     std::string m_key;
+    std::string m_period; // the last row's period
     std::vector<Partial> m_partials;
+    std::string m_written; // COPY text of the sums written out
 };
 
 } // namespace zarvum

@@ -804,9 +804,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("summed");
-        QTest::addColumn<bool>("pages");
-        const auto row = [](const char* name, const QString& steps, bool summed, bool pages = true) {
-            QTest::newRow(name) << steps.split(QLatin1Char(' ')) << summed << pages;
+        const auto row = [](const char* name, const QString& steps, bool summed) {
+            QTest::newRow(name) << steps.split(QLatin1Char(' ')) << summed;
         };
         row("an import", "import", true);
         row("two imports", "import more", true);
@@ -822,8 +821,7 @@ private slots:
         row("trigger dropped, then an import", "import drop insert more", true);
         row("sums past 2^63", "import large", true);
         row("sums past 2^63 of another program", "import insert-large more", true);
-        // (A page of 270,000 sites is left out: its sums are compared.)
-        row("more keys than are held at once", "import many", true, false);
+        row("days out of order, sent in pieces", "import days", true);
         row("a partitioned table", "partition import more", false);
         row("rows before the sums", "old import", true);
     }
@@ -836,7 +834,6 @@ private slots:
     {
         QFETCH(QStringList, steps);
         QFETCH(bool, summed);
-        QFETCH(bool, pages);
         EngineFixture f(QStringLiteral("postgresql"));
         if (!f.available())
             QSKIP(ServerDatabase::skipReason());
@@ -905,12 +902,19 @@ private slots:
                 for (int i = 0; i < 10; ++i)
                     text += sizedLine("zed", "big", "999999999999999999");
                 importText("large", text + sizedLine("zed", "small", "999999999999999999"));
-            } else if (step == "many") {
-                // More keys than an import holds before it sends them.
+            } else if (step == "days") {
+                // Three days, a site seen on each of them, the first day met
+                // again after the third, and the sums sent every few keys.
+                BulkInsert::setSumsSendBytes(200);
+                const auto restore = qScopeGuard([] { BulkInsert::setSumsSendBytes(size_t(16) << 20); });
                 QByteArray text;
-                for (int i = 0; i < 270'000; ++i)
-                    text += sizedLine("zed", "s" + QByteArray::number(i), QByteArray::number(i));
-                importText("many", text);
+                for (const char* day : {"01", "02", "03", "01"}) {
+                    for (int i = 0; i < 40; ++i)
+                        text += "10.0.0." + QByteArray::number(i % 3) + " - u" + QByteArray::number(i % 5) + " [" +
+                                day + "/Mar/2007:10:00:00 +0400] \"GET http://s" + QByteArray::number(i % 7) +
+                                "/ HTTP/1.1\" 200 " + QByteArray::number(i) + " +0\n";
+                }
+                importText("days", text);
             } else {
                 QFAIL(qPrintable("no such step " + step));
             }
@@ -918,8 +922,6 @@ private slots:
         QCOMPARE(webSumsUsable(db), summed);
         if (summed)
             QCOMPARE(sumsDifferFromRows(db), 0);
-        if (!pages)
-            return;
 
         ReportRequest r;
         r.kind = LogKind::Web;
