@@ -1,5 +1,6 @@
 // The window as a user drives it over a big log, offscreen:
-// gui_window [--lines N] [--cli PATH] [--keep DIR]. Writes an HTTP log of N
+// gui_window [--lines N] [--cli PATH] [--keep DIR] [--db LOCATION]
+// [--shot FILE]. Writes an HTTP log of N
 // lines (1,000,000 by default), imports it with the window's own button,
 // builds the web summary (every user, every section), follows the link to the
 // analysis of the busiest site, goes back and forward, and scrolls that page
@@ -20,6 +21,7 @@
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -137,9 +139,13 @@ int main(int argc, char** argv)
     const QString dir = option("--keep", tmp.path());
     const QString log = dir + "/http.log";
     const QString ini = dir + "/kerio.ini";
-    const QString db = dir + "/zedezi.mdb";
+    // A server's database (--db postgresql://...) is taken as it is: the
+    // import then adds the log to whatever it holds.
+    const QString db = option("--db", dir + "/zedezi.mdb");
+    const QString shot = option("--shot", QString());
     QFile::remove(ini);
-    QFile::remove(db);
+    if (!db.startsWith(QLatin1String("postgres")))
+        QFile::remove(db);
 
     QString error;
     if (!writeGeneratedLog<WebLogGenerator>(log, lines, {}, &error)) {
@@ -214,6 +220,8 @@ int main(int argc, char** argv)
                                           QStringList{"--sections", "0,1,2,3", "--no-charts"},
                                       dir + "/summary.html");
     const bool summaryEqual = readText(dir + "/summary.html") == window.currentPage();
+    if (!shot.isEmpty())
+        window.grab().save(shot);
 
     QString site;
     qint64 siteLines = 0;
