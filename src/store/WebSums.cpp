@@ -112,8 +112,13 @@ bool prepareWebSums(Database& db)
         RowSet stale = db.select(QStringLiteral("SELECT bool_or(stale) AS stale FROM http_sums_state"));
         if (!stale.next() || stale.isNull(QStringLiteral("stale")) || stale.value(QStringLiteral("stale")).toBool()) {
             // No other writer may add rows while they are counted; readers
-            // go on (they read the rows meanwhile, the sums being stale).
+            // go on (they read the rows meanwhile, the sums being stale). A
+            // writer that keeps its transaction open is not waited for
+            // long: the import goes on without the sums, and the next one
+            // counts them.
+            db.execute(QStringLiteral("SET LOCAL lock_timeout = '2s'"));
             db.execute(QStringLiteral("LOCK TABLE http IN SHARE ROW EXCLUSIVE MODE"));
+            db.execute(QStringLiteral("SET LOCAL lock_timeout TO DEFAULT"));
             db.execute(QStringLiteral("DELETE FROM http_sums"));
             db.execute(QStringLiteral("DELETE FROM http_day_sums"));
             for (const auto& [recount, large] :

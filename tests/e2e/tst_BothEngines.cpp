@@ -819,6 +819,7 @@ private slots:
         row("trigger disabled", "import disable", false);
         row("trigger disabled, then an import", "import disable insert more", true);
         row("trigger dropped, then an import", "import drop insert more", true);
+        row("another program's write still open", "import stale open more", false);
         row("sums past 2^63", "import large", true);
         row("sums past 2^63 of another program", "import insert-large more", true);
         row("days out of order, sent in pieces", "import days", true);
@@ -843,6 +844,11 @@ private slots:
                       writeFile(f.dir, QString::fromLatin1(name) + ".log", text));
         };
         const qint64 huge = 6'000'000'000'000'000'000;
+        std::unique_ptr<Database> other;
+        const auto closeOther = qScopeGuard([&other] {
+            if (other)
+                other->rollback();
+        });
         for (const QString& step : steps) {
             if (step == "import") {
                 importText("first", steadyLog(300) + sizedLine("zed", "a.example", "0"));
@@ -865,6 +871,16 @@ private slots:
                 for (int i = 0; i < 2; ++i)
                     test::insertWebRow(db, {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://big",
                                             huge});
+            } else if (step == "stale") {
+                db.execute(QStringLiteral("UPDATE http_sums_state SET stale = true"));
+            } else if (step == "open") {
+                // Another program's transaction that has written a row and
+                // stays open: the next import counts no sums (it does not
+                // wait for it), and stores its lines all the same.
+                other = std::make_unique<Database>(f.location);
+                other->beginTransaction();
+                test::insertWebRow(*other,
+                                   {"03.03.2007", dayStamp(QDate(2007, 3, 3)), "10.0.0.9", "zed", "http://x", 7});
             } else if (step == "update") {
                 db.execute(QStringLiteral("UPDATE http SET Users = 'user0' WHERE Users = 'user1'"));
             } else if (step == "delete") {
