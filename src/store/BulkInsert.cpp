@@ -263,6 +263,10 @@ void BulkInsert::copySums()
         beginCopy(sums.copyStatement());
         finishCopy(text);
     }
+    if (!m_sums.empty() && !m_sumsAnalysed) {
+        m_sumsAnalysed = true;
+        analyseNewWebSums(m_db);
+    }
 }
 
 void BulkInsert::addToSums()

@@ -90,6 +90,7 @@ private:
     bool m_copying = false;
     std::vector<WebSumsKeeper> m_sums; // on a server, for http
     size_t m_sizeField = 0;
+    bool m_sumsAnalysed = false;
 };
 
 } // namespace zarvum

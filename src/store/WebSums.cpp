@@ -143,6 +143,28 @@ bool prepareWebSums(Database& db)
     return false;
 }
 
+void analyseNewWebSums(Database& db)
+{
+    RowSet tables = db.select(QStringLiteral("SELECT bool_or(reltuples < 0) AS unknown FROM pg_class"
+                                             " WHERE oid IN (to_regclass('http_sums'), to_regclass('http_day_sums'))"));
+    if (!tables.next() || tables.isNull(QStringLiteral("unknown")) || !tables.value(QStringLiteral("unknown")).toBool())
+        return;
+    db.execute(QStringLiteral("SAVEPOINT zarvum_web_sums_statistics"));
+    try {
+        // A small sample: the plan needs the size of the tables and about
+        // how many groups they hold, not the values' distribution.
+        db.execute(QStringLiteral("SET LOCAL default_statistics_target = 10"));
+        db.execute(QStringLiteral("ANALYZE http_sums, http_day_sums"));
+        db.execute(QStringLiteral("RELEASE SAVEPOINT zarvum_web_sums_statistics"));
+        return;
+    } catch (const Error&) {
+        // Without statistics the summary is right all the same, only slower
+        // until autovacuum has made them.
+    }
+    db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT zarvum_web_sums_statistics"));
+    db.execute(QStringLiteral("RELEASE SAVEPOINT zarvum_web_sums_statistics"));
+}
+
 bool webSumsUsable(Database& db)
 {
     db.ensureOpen();

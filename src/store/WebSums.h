@@ -39,6 +39,12 @@ class Database;
 // a user without the right to create them.
 bool prepareWebSums(Database& db);
 
+// After the first sums of an import are sent: tables that have never been
+// analysed (new ones, or a database filled by an earlier version) are given
+// statistics at once, from a small sample, so that the first summary is not
+// planned as if they were empty, before autovacuum has come round.
+void analyseNewWebSums(Database& db);
+
 // Whether the web summary may read http_sums instead of http: they exist, the
 // trigger that watches http is there and enabled, and no other write has
 // marked them stale. Run it in the transaction (repeatable read) that then

@@ -936,8 +936,14 @@ private slots:
             }
         }
         QCOMPARE(webSumsUsable(db), summed);
-        if (summed)
+        if (summed) {
             QCOMPARE(sumsDifferFromRows(db), 0);
+            // The first summary is planned with statistics of the sums.
+            RowSet analysed = db.select(
+                QStringLiteral("SELECT bool_and(reltuples >= 0) AS known FROM pg_class"
+                               " WHERE oid IN ('http_sums'::regclass, 'http_day_sums'::regclass)"));
+            QVERIFY(analysed.next() && analysed.value(QStringLiteral("known")).toBool());
+        }
 
         ReportRequest r;
         r.kind = LogKind::Web;
