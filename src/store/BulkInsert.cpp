@@ -98,7 +98,7 @@ void BulkInsert::keepWebSums(const QString& table, const QString& columnList)
     if (!prepareWebSums(m_db))
         return;
     m_sums = WebSumsKeeper::forColumns(
-        {size_t(found[0]), size_t(found[1]), size_t(found[2]), size_t(found[3]), size_t(found[4]), size_t(found[5])});
+        {size_t(found[0]), size_t(found[1]), size_t(found[2]), size_t(found[3]), size_t(found[4])});
     m_sizeField = size_t(found[5]);
 }
 

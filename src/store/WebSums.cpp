@@ -174,22 +174,20 @@ bool webSumsUsable(Database& db)
     return stale.next() && !stale.isNull(QStringLiteral("stale")) && !stale.value(QStringLiteral("stale")).toBool();
 }
 
-WebSumsKeeper::WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement,
-                             size_t periodFields)
+WebSumsKeeper::WebSumsKeeper(std::vector<size_t> keyFields, const char* copyStatement, size_t periodFields)
     : m_keyFields(std::move(keyFields))
-    , m_sizeField(sizeField)
     , m_copyStatement(copyStatement)
     , m_periodFields(periodFields)
     , m_slots(size_t(1) << 12)
 {
 }
 
-std::vector<WebSumsKeeper> WebSumsKeeper::forColumns(const std::array<size_t, 6>& f)
+std::vector<WebSumsKeeper> WebSumsKeeper::forColumns(const std::array<size_t, 5>& f)
 {
     std::vector<WebSumsKeeper> out;
-    out.emplace_back(std::vector<size_t>{f[0], f[1], f[2], f[3], f[4]}, f[5],
+    out.emplace_back(std::vector<size_t>{f[0], f[1], f[2], f[3], f[4]},
                      "COPY http_sums (Datka, UDatka, IPklient, Users, Syte, Hits, Sizes) FROM STDIN", 2);
-    out.emplace_back(std::vector<size_t>{f[0], f[1], f[2], f[3]}, f[5],
+    out.emplace_back(std::vector<size_t>{f[0], f[1], f[2], f[3]},
                      "COPY http_day_sums (Datka, UDatka, IPklient, Users, Hits, Sizes) FROM STDIN", 0);
     return out;
 }

@@ -28,15 +28,17 @@ class Database;
 //
 // The columns bear the names of http's, with Hits the number of rows and
 // Sizes the sum of their sizes (NULL when all of them are NULL). A key may
-// have more than one row (one per import that stored rows of it, and a sum
-// past 2^63 split over several): whoever reads them groups them again.
+// have more than one row (one per import, or part of an import, that stored
+// rows of it, and a sum past 2^63 split over several): whoever reads them
+// groups them again.
 
 // Inside an import's transaction on a server, with the web log's lock held:
 // creates what the sums need when it is missing, counts them again from the
 // rows when they are stale, and tells the trigger that this transaction keeps
 // them. True when the import is to write its sums; false (and nothing changed)
 // where the sums cannot be kept: SQLite, no transaction, a partitioned table,
-// a user without the right to create them.
+// a user without the right to create them, another program's write to http
+// left open while they would be counted again.
 bool prepareWebSums(Database& db);
 
 // After the first sums of an import are sent: tables that have never been
@@ -56,15 +58,15 @@ bool webSumsUsable(Database& db);
 class WebSumsKeeper {
 public:
     // The positions, among a row's fields, of the key's columns (in the
-    // order of the table's) and of Sizes; the table's COPY statement; how
-    // many leading columns of the key make its period (below).
-    WebSumsKeeper(std::vector<size_t> keyFields, size_t sizeField, const char* copyStatement, size_t periodFields);
+    // order of the table's); the table's COPY statement; how many leading
+    // columns of the key make its period (below).
+    WebSumsKeeper(std::vector<size_t> keyFields, const char* copyStatement, size_t periodFields);
 
     // A keeper for each sums table, given the positions of Datka, UDatka,
-    // IPklient, Users, Syte and Sizes among a row's fields. The rows go to
+    // IPklient, Users and Syte among a row's fields. The rows go to
     // the first; each next one's key is the start of the one before, and it
     // takes its sums from it, a few thousand sums instead of every row.
-    static std::vector<WebSumsKeeper> forColumns(const std::array<size_t, 6>& fields);
+    static std::vector<WebSumsKeeper> forColumns(const std::array<size_t, 5>& fields);
 
     // Adds one row; sizeIsNull when its size is NULL. A log is written in
     // time order: when the row's period (its day) is not the last row's, the
@@ -108,7 +110,6 @@ private:
     static void roll(WebSumsKeeper* rollup, std::string_view key, const Slot& sum);
 
     std::vector<size_t> m_keyFields;
-    size_t m_sizeField;
     const char* m_copyStatement;
     size_t m_periodFields;
     std::vector<Slot> m_slots;
