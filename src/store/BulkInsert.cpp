@@ -127,6 +127,8 @@ void BulkInsert::setField(int index, QByteArrayView utf8)
 {
     if (index < 1 || size_t(index) > m_fields.size())
         throw databaseError(m_fileName, EngineFailure::ValueRefused);
+    if (size_t(index - 1) == m_sizeField)
+        m_sizeBound = SizeBound::Text;
     // Runs of bytes that pass are copied whole: a log line seldom holds a
     // byte to escape, and this is done for every value of every row.
     std::string& field = m_fields[size_t(index - 1)];
@@ -179,6 +181,10 @@ void BulkInsert::bindInt64(int index, qint64 value)
         char digits[24];
         const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
         m_fields[size_t(index - 1)].assign(digits, r.ptr);
+        if (size_t(index - 1) == m_sizeField) {
+            m_size = value;
+            m_sizeBound = SizeBound::Number;
+        }
         return;
     }
     if (sqlite3_bind_int64(m_statement, index, value) != SQLITE_OK)
@@ -271,16 +277,12 @@ void BulkInsert::copySums()
 
 void BulkInsert::addToSums()
 {
-    const std::string& size = m_fields[m_sizeField];
-    qint64 value = 0;
-    const bool isNull = size == "\\N";
-    if (!isNull) {
-        const std::from_chars_result r = std::from_chars(size.data(), size.data() + size.size(), value);
-        // Only bound numbers are summed; a text in the size column would be
-        // summed by the server otherwise than read here.
-        if (r.ec != std::errc() || r.ptr != size.data() + size.size())
-            throw databaseError(m_fileName, EngineFailure::ValueRefused);
-    }
+    // Only bound numbers are summed; a text in the size column would be
+    // summed by the server otherwise than read here.
+    if (m_sizeBound == SizeBound::Text)
+        throw databaseError(m_fileName, EngineFailure::ValueRefused);
+    const bool isNull = m_sizeBound == SizeBound::Null;
+    const qint64 value = isNull ? 0 : m_size;
     // The other tables' sums are taken from the first's.
     WebSumsKeeper& sums = m_sums.front();
     sums.add(m_fields, value, isNull, m_sums.size() > 1 ? &m_sums[1] : nullptr);

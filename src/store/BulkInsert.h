@@ -89,7 +89,11 @@ private:
     std::string m_buffer;              // rows not yet sent
     bool m_copying = false;
     std::vector<WebSumsKeeper> m_sums; // on a server, for http
-    size_t m_sizeField = 0;
+    // The size of the row, for the sums (the position of none when there
+    // are no sums): what was bound for it last.
+    size_t m_sizeField = size_t(-1);
+    enum class SizeBound { Null, Number, Text } m_sizeBound = SizeBound::Null;
+    qint64 m_size = 0;
     bool m_sumsAnalysed = false;
 };
 

@@ -77,6 +77,13 @@ const char kRecountDaysLarge[] =
     " WHERE ROW(Datka, UDatka, IPklient, Users)::text IN (SELECT ROW(Datka, UDatka, IPklient, Users)::text"
     " FROM http_sums GROUP BY Datka, UDatka, IPklient, Users HAVING sum(Sizes) NOT %1)";
 
+// Whether another write has marked the sums stale (or the state is missing).
+bool sumsStale(Database& db)
+{
+    RowSet stale = db.select(QStringLiteral("SELECT bool_or(stale) AS stale FROM http_sums_state"));
+    return !stale.next() || stale.isNull(QStringLiteral("stale")) || stale.value(QStringLiteral("stale")).toBool();
+}
+
 int sumsState(Database& db)
 {
     RowSet rows = db.select(QLatin1String(kSumsCheck));
@@ -109,8 +116,7 @@ bool prepareWebSums(Database& db)
             db.execute(QLatin1String(kCreateTrigger));
             db.execute(QStringLiteral("UPDATE http_sums_state SET stale = true"));
         }
-        RowSet stale = db.select(QStringLiteral("SELECT bool_or(stale) AS stale FROM http_sums_state"));
-        if (!stale.next() || stale.isNull(QStringLiteral("stale")) || stale.value(QStringLiteral("stale")).toBool()) {
+        if (sumsStale(db)) {
             // No other writer may add rows while they are counted; readers
             // go on (they read the rows meanwhile, the sums being stale). A
             // writer that keeps its transaction open is not waited for
@@ -170,8 +176,7 @@ bool webSumsUsable(Database& db)
     db.ensureOpen();
     if (!db.isServer() || sumsState(db) != 0)
         return false;
-    RowSet stale = db.select(QStringLiteral("SELECT bool_or(stale) AS stale FROM http_sums_state"));
-    return stale.next() && !stale.isNull(QStringLiteral("stale")) && !stale.value(QStringLiteral("stale")).toBool();
+    return !sumsStale(db);
 }
 
 WebSumsKeeper::WebSumsKeeper(std::vector<size_t> keyFields, const char* copyStatement, size_t periodFields)
